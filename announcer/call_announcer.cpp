@@ -1,0 +1,61 @@
+#include "announcer/call_announcer.h"
+
+#include "settings/integer_conversion.h"
+
+namespace announcer {
+
+std::optional<std::int32_t> SoundNumber(std::string line) {
+    std::size_t underscore = line.find('_');
+    if (underscore != std::string::npos) {
+        line.erase(underscore, 1);
+    }
+    return settings::TryStrToInt(line);
+}
+
+CallAnnouncer::CallAnnouncer(toolkit::Timer& timer3, toolkit::Memo& memo,
+                             const settings::Settings& values, platform::SoundOutput& sound,
+                             toolkit::EventLoop& loop)
+    : timer3_(timer3), memo_(memo), values_(values), sound_(sound), loop_(loop) {}
+
+void CallAnnouncer::Timer3Timer() {
+    timer3_.SetEnabled(false);
+    try {
+        PlayAll();
+    } catch (const std::exception&) {
+        // The file stays where it could not be taken, and the next poll tries again.
+    }
+    timer3_.SetEnabled(true);
+}
+
+void CallAnnouncer::PlayAll() {
+    if (values_.CallFileName.empty()) {
+        return;
+    }
+    if (!call_file_ || call_file_name_ != values_.CallFileName) {
+        call_file_name_ = values_.CallFileName;
+        call_file_ = std::make_unique<platform::DroppedFile>(call_file_name_);
+    }
+    if (!call_file_->Present()) {
+        return;
+    }
+    // Taking the file deletes it before anything plays.
+    memo_.Lines.SetText(call_file_->Take());
+    for (std::size_t i = 0; i < memo_.Lines.Count() && !loop_.Quitting(); ++i) {
+        auto number = SoundNumber(memo_.Lines.Line(i));
+        // A line that selects no sound plays nothing and gets no pause; the run goes on, as
+        // the file is gone and its later lines would be lost otherwise.
+        if (!number || *number < 0 || std::size_t(*number) >= values_.SoundFiles.size()) {
+            continue;
+        }
+        Play(values_.SoundFiles[std::size_t(*number)]);
+        loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
+    }
+}
+
+void CallAnnouncer::Play(const std::string& name) {
+    platform::Millis length = sound_.Start(name);
+    loop_.WaitWithoutTicks(loop_.Now() + length);
+    sound_.Finish();
+}
+
+}  // namespace announcer

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dropped_file.h"
+#include "platform/sound_output.h"
+#include "settings/settings.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/memo.h"
+#include "toolkit/timer.h"
+
+namespace announcer {
+
+// The pause after each sound.
+inline constexpr platform::Millis kPauseAfterSound = 1000;
+
+// The sound number of a call-file line: the line without its first "_", by the integer
+// conversion. None when that is no number.
+std::optional<std::int32_t> SoundNumber(std::string line);
+
+// Polls for the call file and plays the sounds that its lines number.
+class CallAnnouncer {
+public:
+    CallAnnouncer(toolkit::Timer& timer3, toolkit::Memo& memo, const settings::Settings& values,
+                  platform::SoundOutput& sound, toolkit::EventLoop& loop);
+
+    // One tick of Timer3: stops the timer, takes the call file if there is one, plays its
+    // sounds one after another with a second's pause after each, and starts the timer again,
+    // so the next poll comes a full interval after the run. While sounds play no other tick
+    // runs, but the window keeps answering the window system. Lets no error escape.
+    void Timer3Timer();
+
+private:
+    void PlayAll();
+    void Play(const std::string& name);
+
+    toolkit::Timer& timer3_;
+    toolkit::Memo& memo_;
+    const settings::Settings& values_;
+    platform::SoundOutput& sound_;
+    toolkit::EventLoop& loop_;
+    std::unique_ptr<platform::DroppedFile> call_file_;
+    std::string call_file_name_;
+};
+
+}  // namespace announcer

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+
+#include "announcer/call_announcer.h"
+#include "board/board_file.h"
+#include "platform/dropped_file.h"
+#include "platform/sound_output.h"
+#include "settings/settings.h"
+#include "slides/slide_show.h"
+#include "toolkit/form.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/memo.h"
+#include "toolkit/panel.h"
+#include "toolkit/timer.h"
+
+namespace app {
+
+// The message of the settings box.
+inline constexpr const char* kSettingsUnreadable = "Не удалось прочитать файл Settings.ini!";
+
+// The main window: every visible view, hidden line buffer and timer of the display.
+class TForm1 : public toolkit::Form {
+public:
+    // Creates the components from the window's description (Timer2 and Timer3 run from then
+    // on), then runs FormCreate. The global Form1 refers to the window from the start.
+    TForm1(toolkit::Application& app, platform::SoundOutput& sound);
+    ~TForm1() override;
+
+    toolkit::Timer Timer1;
+    toolkit::Image Image1;
+    toolkit::Image Image2;
+    toolkit::Memo Memo1;
+    toolkit::Panel Panel1;
+    toolkit::Image Image3;
+    toolkit::Memo Memo2;
+    toolkit::Label Label1;
+    toolkit::Label Label2;
+    toolkit::Memo Memo3;
+    toolkit::Label Label3;
+    toolkit::Label Label4;
+    toolkit::Timer Timer2;
+    toolkit::Timer Timer3;
+    toolkit::Memo Memo;
+    toolkit::Timer Timer4;
+
+    void FormCreate();
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+
+    // The values of Settings.ini and the slide table, globals of the window's unit.
+    settings::Settings Settings;
+    slides::SlideTable Slides;
+
+    board::DisplayParts& Display() { return display_; }
+
+private:
+    void CreateComponents();
+
+    board::DisplayParts display_;
+    platform::DroppedFile board_file_;
+    announcer::CallAnnouncer announcer_;
+};
+
+// The one main window.
+extern TForm1* Form1;
+
+// The start-up sequence: settings, slide timer, layout from the screen size.
+void InitDisplay();
+
+// Half of n, to the nearest integer, an exact half going to the even neighbour.
+int Half(int n);
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace platform {
+
+// A fatal libjpeg error, with libjpeg's message code (libjpeg 6b numbering).
+class JpegError : public std::runtime_error {
+public:
+    explicit JpegError(int code);
+    JpegError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    bool greyscale = false;
+    bool progressive = false;
+};
+
+// Decoded bitmaps larger than this are refused before any memory is taken for them.
+inline constexpr std::int64_t kMaxJpegPixels = 100'000'000;
+// libjpeg's own working memory (progressive coefficient buffers and the like).
+inline constexpr long kMaxJpegWorkingMemory = 1024L * 1024 * 1024;
+// Progressive files with more scans than this are refused (djpeg's -maxscans does the same).
+inline constexpr int kMaxJpegScans = 100;
+
+// Reads the header of a JPEG file held in memory. Throws JpegError.
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
+
+struct DecodedJpeg {
+    Bitmap bitmap;  // full size; rows not reached are black
+    std::optional<JpegError> error;  // set when decoding stopped early
+};
+
+// Decodes at full size into 32-bit pixels (greyscale pictures come out grey). Never throws for
+// bad data: what was decoded before a fatal error is returned with the error. A picture over
+// kMaxJpegPixels gives an empty bitmap and an error. Data that ends early is completed as
+// libjpeg does, with a fake end-of-image marker.
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data);
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/sdl_sound_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+constexpr int kChannel = 0;
+constexpr double kChimeSeconds = 0.8;
+
+// How long to wait at most for the device to play out the end of a sound.
+constexpr Uint32 kDrainMillis = 250;
+
+}  // namespace
+
+SdlSoundOutput::SdlSoundOutput() = default;
+
+SdlSoundOutput::~SdlSoundOutput() { CloseDevice(); }
+
+bool SdlSoundOutput::OpenDevice() {
+    if (open_) {
+        // A device that went away (a screen switched off) is opened anew at the next sound.
+        if (SDL_GetAudioStatus() != SDL_AUDIO_STOPPED) {
+            return true;
+        }
+        CloseDevice();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency_, &format, &channels_);
+    bytes_per_sample_ = SDL_AUDIO_BITSIZE(format) / 8;
+    Mix_AllocateChannels(1);
+    open_ = true;
+    return true;
+}
+
+void SdlSoundOutput::CloseDevice() {
+    if (!open_) {
+        return;
+    }
+    Mix_HaltChannel(kChannel);
+    if (playing_ != nullptr) {
+        Mix_FreeChunk(playing_);
+        playing_ = nullptr;
+    }
+    chime_pcm_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+// A short two-tone bell made in the device's own format, so no file is needed.
+Mix_Chunk* SdlSoundOutput::LoadChime() {
+    SDL_AudioCVT convert;
+    const int rate = 44100;
+    const int frames = int(rate * kChimeSeconds);
+    std::vector<std::int16_t> mono(std::size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        double t = double(i) / rate;
+        double tone = t < 0.3 ? 880.0 : 660.0;
+        double start = t < 0.3 ? 0.0 : 0.3;
+        double envelope = std::exp(-(t - start) * 6.0) * std::min(1.0, (t - start) * 200.0);
+        auto sample = std::int16_t(9000.0 * envelope * std::sin(2 * M_PI * tone * t));
+        mono[std::size_t(i) * 2] = sample;
+        mono[std::size_t(i) * 2 + 1] = sample;
+    }
+    Uint16 format = 0;
+    int frequency = 0, channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (SDL_BuildAudioCVT(&convert, AUDIO_S16SYS, 2, rate, format, Uint8(channels), frequency) <
+        0) {
+        return nullptr;
+    }
+    const int bytes = int(mono.size() * sizeof(std::int16_t));
+    chime_pcm_.assign(std::size_t(bytes) * std::size_t(convert.len_mult), 0);
+    std::memcpy(chime_pcm_.data(), mono.data(), std::size_t(bytes));
+    convert.buf = chime_pcm_.data();
+    convert.len = bytes;
+    if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
+        return nullptr;
+    }
+    const int length = convert.needed ? convert.len_cvt : bytes;
+    return Mix_QuickLoad_RAW(chime_pcm_.data(), Uint32(length));
+}
+
+Millis SdlSoundOutput::Start(const std::string& name) {
+    Finish();
+    if (!OpenDevice()) {
+        return 0;
+    }
+    Mix_Chunk* chunk = name.empty() ? nullptr : Mix_LoadWAV(NativePath(name).c_str());
+    if (chunk == nullptr) {
+        chunk = LoadChime();
+        if (chunk == nullptr) {
+            return 0;
+        }
+    }
+    playing_ = chunk;
+    if (Mix_PlayChannel(kChannel, chunk, 0) < 0) {
+        Finish();
+        return 0;
+    }
+    const double bytes_per_second = double(frequency_) * channels_ * bytes_per_sample_;
+    return bytes_per_second > 0 ? Millis(std::lround(chunk->alen * 1000.0 / bytes_per_second)) : 0;
+}
+
+void SdlSoundOutput::Finish() {
+    if (playing_ == nullptr) {
+        return;
+    }
+    Uint32 start = SDL_GetTicks();
+    while (Mix_Playing(kChannel) && SDL_GetTicks() - start < kDrainMillis) {
+        SDL_Delay(2);
+    }
+    Mix_HaltChannel(kChannel);
+    Mix_FreeChunk(playing_);  // leaves the chime's buffer, which is ours, alone
+    playing_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/sound_output.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+// Plays WAV, OGG, FLAC and MP3 files through SDL2_mixer, one at a time.
+class SdlSoundOutput final : public SoundOutput {
+public:
+    SdlSoundOutput();
+    ~SdlSoundOutput() override;
+    SdlSoundOutput(const SdlSoundOutput&) = delete;
+    SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
+
+    Millis Start(const std::string& name) override;
+    void Finish() override;
+
+private:
+    bool OpenDevice();
+    void CloseDevice();
+    Mix_Chunk* LoadChime();
+
+    bool open_ = false;
+    int frequency_ = 0;
+    int channels_ = 0;
+    int bytes_per_sample_ = 0;
+    std::vector<unsigned char> chime_pcm_;
+    Mix_Chunk* playing_ = nullptr;
+};
+
+}  // namespace platform

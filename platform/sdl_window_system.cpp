@@ -1,0 +1,176 @@
+#include "platform/sdl_window_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+SDL_Window* WindowOf(WindowId id) { return SDL_GetWindowFromID(id); }
+
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        default:
+            return Key::Other;
+    }
+}
+
+std::optional<WindowEvent> Translate(const SDL_Event& event) {
+    auto make = [](EventKind kind, WindowId window = 0, Key key = Key::Other, Point at = {}) {
+        return WindowEvent{kind, window, key, at};
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            return make(EventKind::Quit);
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return make(EventKind::CloseRequested, event.window.windowID);
+                case SDL_WINDOWEVENT_EXPOSED:
+                    return make(EventKind::Exposed, event.window.windowID);
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    return make(EventKind::Resized, event.window.windowID);
+                default:
+                    return std::nullopt;
+            }
+        case SDL_KEYDOWN:
+            return make(EventKind::KeyDown, event.key.windowID, KeyOf(event.key.keysym.sym));
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) {
+                return std::nullopt;
+            }
+            return make(event.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
+                        event.button.windowID, Key::Other, Point{event.button.x, event.button.y});
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
+    // A display nobody sits at must not minimise itself when another window takes the focus,
+    // nor let the screen saver blank it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
+    }
+}
+
+SdlWindowSystem::~SdlWindowSystem() { SDL_Quit(); }
+
+Size SdlWindowSystem::ScreenSize() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        return {640, 480};
+    }
+    return {bounds.w, bounds.h};
+}
+
+WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (options.borderless) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if (options.stay_on_top) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), options.bounds.left, options.bounds.top,
+                         std::max(1, options.bounds.width), std::max(1, options.bounds.height),
+                         flags);
+    if (window == nullptr) {
+        throw std::runtime_error(std::string("Cannot create a window: ") + SDL_GetError());
+    }
+    return SDL_GetWindowID(window);
+}
+
+void SdlWindowSystem::DestroyWindow(WindowId id) {
+    if (SDL_Window* window = WindowOf(id)) {
+        SDL_DestroyWindow(window);
+    }
+}
+
+void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
+    SDL_Window* window = WindowOf(id);
+    if (window == nullptr) {
+        return;
+    }
+    SDL_ShowWindow(window);
+    if (fill_screen) {
+        // Full screen "desktop" mode covers the task bar too, which a maximised window would
+        // leave alone. Without a window manager nobody acts on that request, so the window is
+        // also put over the screen by hand, once it is mapped.
+        Size screen = ScreenSize();
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowPosition(window, 0, 0);
+        SDL_SetWindowSize(window, screen.width, screen.height);
+    }
+    SDL_RaiseWindow(window);
+}
+
+Size SdlWindowSystem::ClientSize(WindowId id) {
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = WindowOf(id)) {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    return {width, height};
+}
+
+void SdlWindowSystem::Present(WindowId id, const Bitmap& frame) {
+    SDL_Window* window = WindowOf(id);
+    if (window == nullptr || frame.width <= 0 || frame.height <= 0) {
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        return;
+    }
+    int width = std::min(frame.width, surface->w);
+    int height = std::min(frame.height, surface->h);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels.data(),
+                      frame.width * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window);
+}
+
+std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> deadline) {
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            Millis left = *deadline - clock_.Now();
+            if (left < 0) {
+                left = 0;
+            }
+            timeout = int(std::min<Millis>(left, INT_MAX));
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+            if (deadline && clock_.Now() >= *deadline) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (auto translated = Translate(event)) {
+            return translated;
+        }
+        if (deadline && clock_.Now() >= *deadline) {
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace platform

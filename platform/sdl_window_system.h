@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+// Windows through SDL2 (X11 or Wayland). Sleeps in SDL's event wait: no polling.
+// SIGTERM and SIGINT arrive as a Quit event.
+class SdlWindowSystem final : public WindowSystem {
+public:
+    explicit SdlWindowSystem(const Clock& clock);
+    ~SdlWindowSystem() override;
+    SdlWindowSystem(const SdlWindowSystem&) = delete;
+    SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
+
+    Size ScreenSize() override;
+    WindowId CreateWindow(const WindowOptions& options) override;
+    void DestroyWindow(WindowId window) override;
+    void ShowWindow(WindowId window, bool fill_screen) override;
+    Size ClientSize(WindowId window) override;
+    void Present(WindowId window, const Bitmap& frame) override;
+    std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
+
+private:
+    const Clock& clock_;
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+// Where the announcements play. The program uses SDL2_mixer; tests use a fake that records.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Starts playing the sound file of that name ("\" separators allowed) and returns how long
+    // it lasts in milliseconds. A name that is no playable file, an empty one included, plays
+    // the built-in chime. Without an audio device it returns 0 at once, and the next call
+    // tries to open the device again.
+    virtual Millis Start(const std::string& name) = 0;
+    // Called once the sound's length has passed: lets the output drain, then stops it.
+    virtual void Finish() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/clock.h"
+#include "platform/geometry.h"
+
+namespace platform {
+
+using WindowId = std::uint32_t;
+
+enum class EventKind { Quit, CloseRequested, Exposed, Resized, KeyDown, MouseDown, MouseUp };
+enum class Key { Other, Enter, Space, Escape };
+
+struct WindowEvent {
+    EventKind kind = EventKind::Exposed;
+    WindowId window = 0;
+    Key key = Key::Other;
+    Point position;  // in the window's client area, for mouse events
+};
+
+struct WindowOptions {
+    std::string title;
+    Rect bounds;
+    bool borderless = false;
+    bool stay_on_top = false;
+};
+
+// The window system behind the toolkit: windows that show a bitmap, and the one wait for
+// events. The program uses the SDL implementation; tests use a fake on virtual time.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // The primary screen's size in pixels, read anew at every call.
+    virtual Size ScreenSize() = 0;
+    // Creates a hidden window. Throws std::runtime_error when the window system refuses.
+    virtual WindowId CreateWindow(const WindowOptions& options) = 0;
+    virtual void DestroyWindow(WindowId window) = 0;
+    // Puts the window on screen; with fill_screen it covers the whole primary screen.
+    virtual void ShowWindow(WindowId window, bool fill_screen) = 0;
+    virtual Size ClientSize(WindowId window) = 0;
+    // Shows the bitmap in the window's client area, top-left aligned.
+    virtual void Present(WindowId window, const Bitmap& frame) = 0;
+    // Blocks until an event arrives (returned) or the deadline, a time of the clock that the
+    // system was made with, has passed (nullopt). No deadline waits for the next event.
+    virtual std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) = 0;
+};
+
+}  // namespace platform

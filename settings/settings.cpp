@@ -1,0 +1,42 @@
+#include "settings/settings.h"
+
+#include "settings/integer_conversion.h"
+
+namespace settings {
+namespace {
+
+// Characters 10 to 59 of a line; the first nine are skipped whatever they hold.
+std::string PositionalValue(const std::string& line) {
+    return line.size() < 10 ? std::string() : line.substr(9, kMaxValueLength);
+}
+
+std::string SoundEntry(const std::string& line) {
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return line.substr(0, kMaxValueLength);
+    }
+    return line.substr(equals + 1, kMaxValueLength);
+}
+
+}  // namespace
+
+bool ReadSettings(toolkit::LineBuffer& memo, Settings& values) {
+    bool read = false;
+    try {
+        memo.LoadFromFile("Settings.ini");
+        values.CallFileName = PositionalValue(memo.Line(0));
+        values.SlideSeconds = StrToInt(PositionalValue(memo.Line(1)));
+        // Line 2 converted, so there are at least two lines.
+        values.SoundFiles.assign(memo.Count() - 2, std::string());
+        for (std::size_t k = 0; k < values.SoundFiles.size(); ++k) {
+            values.SoundFiles[k] = SoundEntry(memo.Line(k + 2));
+        }
+        read = true;
+    } catch (const std::exception&) {
+        read = false;
+    }
+    memo.Clear();
+    return read;
+}
+
+}  // namespace settings

@@ -1,0 +1,29 @@
+#include "slides/slide_show.h"
+
+#include "platform/directory.h"
+
+namespace slides {
+
+void BuildSlideList(toolkit::LineBuffer& memo1, SlideTable& table) {
+    memo1.Clear();
+    table.SlideCount = 0;
+    for (std::string& name : platform::FindMatching("img", "*.jpg", kMaxSlides)) {
+        memo1.Add(std::move(name));
+        ++table.SlideCount;
+    }
+    // The whole path is kept, however long: a cut one could never be loaded.
+    for (std::int32_t i = 0; i < table.SlideCount; ++i) {
+        table.SlidePaths[std::size_t(i)] = "img\\" + memo1.Line(std::size_t(i));
+    }
+}
+
+void Timer1Timer(SlideTable& table, toolkit::Image& image1) {
+    if (table.SlideIndex < table.SlideCount) {
+        image1.LoadFromFile(table.SlidePaths[std::size_t(table.SlideIndex)]);
+        ++table.SlideIndex;
+    } else {
+        table.SlideIndex = 0;
+    }
+}
+
+}  // namespace slides

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window_system.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/window_client.h"
+
+namespace toolkit {
+
+enum class MessageIcon { None, Error };
+
+// The program file's name without its folder and without everything from its first dot on,
+// every character after the first in lower case.
+std::string ApplicationTitle(std::string_view program_path);
+
+// The text of an error report: a full stop is added when the message is not empty and its last
+// character comes after "." in character-code order.
+std::string WithFullStop(std::string message);
+
+// The application: its title, its windows, the event loop and the error report.
+class Application {
+public:
+    // While this many error reports are open, further errors are not shown.
+    static constexpr std::size_t kMaxOpenReports = 3;
+
+    Application(const platform::Clock& clock, platform::WindowSystem& windows, std::string title);
+
+    const std::string& Title() const { return title_; }
+    EventLoop& Loop() { return loop_; }
+    platform::WindowSystem& Windows() { return windows_; }
+    const platform::Clock& GetClock() const { return clock_; }
+    platform::Size ScreenSize() { return windows_.ScreenSize(); }
+
+    void Register(platform::WindowId window, WindowClient* client);
+    void Unregister(platform::WindowId window);
+
+    // A modal message box, centred on the screen, with one OK button. Blocks until it is closed
+    // or the program ends; timers tick meanwhile.
+    void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
+
+    // The application error report: the message, with its full stop, in a modal box with the
+    // title as caption and the error icon. An error whose text is already open in a report,
+    // and any error while kMaxOpenReports are open, is dropped, so that a handler failing at
+    // every tick cannot pile up boxes without limit.
+    void ShowException(const std::exception& error);
+
+    // Runs the main loop until Terminate().
+    void Run();
+    void Terminate() { loop_.Quit(); }
+
+    // Observer for tests: every message box as it opens.
+    std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)>
+        on_message_box;
+
+private:
+    void Dispatch(const platform::WindowEvent& event);
+    void PaintAll();
+
+    const platform::Clock& clock_;
+    platform::WindowSystem& windows_;
+    std::string title_;
+    EventLoop loop_;
+    std::map<platform::WindowId, WindowClient*> clients_;
+    std::vector<std::string> open_reports_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/bitmap.h"
+#include "platform/geometry.h"
+
+namespace toolkit {
+
+using platform::Bitmap;
+using platform::Color;
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+// Draws into a bitmap through an origin and a clip rectangle. Coordinates are relative to the
+// origin; nothing outside the clip is touched.
+class Canvas {
+public:
+    explicit Canvas(Bitmap& target);
+
+    // A canvas for the area `area` of this one: its origin at area's corner, clipped to it.
+    Canvas Area(const Rect& area) const;
+
+    // The part of the target that can be drawn on, in this canvas's coordinates.
+    Rect VisibleArea() const { return clip_.Offset(-origin_.x, -origin_.y); }
+
+    void Fill(const Rect& rect, Color color);
+    // Scales the bitmap to fill `destination` exactly: nearest neighbour, aspect not kept.
+    void StretchDraw(const Bitmap& picture, const Rect& destination);
+    // Blends `color` through the mask's coverage, its top-left corner at `at`.
+    void DrawMask(const platform::AlphaMask& mask, Point at, Color color);
+
+private:
+    Canvas(Bitmap* target, Point origin, Rect clip) : target_(target), origin_(origin), clip_(clip) {}
+    Rect ToTarget(const Rect& rect) const { return rect.Offset(origin_.x, origin_.y); }
+
+    Bitmap* target_;
+    Point origin_;
+    Rect clip_;  // in target coordinates
+};
+
+}  // namespace toolkit

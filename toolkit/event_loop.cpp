@@ -1,0 +1,117 @@
+#include "toolkit/event_loop.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace toolkit {
+
+EventLoop::EventLoop(const platform::Clock& clock, platform::WindowSystem& windows)
+    : clock_(clock), windows_(windows) {}
+
+void EventLoop::Unregister(Timer* timer) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+void EventLoop::Run(const std::function<bool()>& done) {
+    while (!quitting_ && !done()) {
+        DispatchDueTimers();
+        if (quitting_ || done()) {
+            break;
+        }
+        Idle();
+        if (quitting_ || done()) {
+            break;
+        }
+        if (auto event = windows_.WaitEvent(NextDue())) {
+            Deliver(*event);
+        }
+    }
+}
+
+void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
+    while (!quitting_ && clock_.Now() < deadline) {
+        auto event = windows_.WaitEvent(deadline);
+        if (!event) {
+            return;
+        }
+        switch (event->kind) {
+            case platform::EventKind::Quit:
+            case platform::EventKind::CloseRequested:
+            case platform::EventKind::Exposed:
+            case platform::EventKind::Resized:
+                Deliver(*event);
+                Idle();
+                break;
+            default:
+                break;  // input waits for no one while we are busy
+        }
+    }
+}
+
+void EventLoop::DispatchDueTimers() {
+    const platform::Millis now = clock_.Now();
+    std::vector<Timer*> due;
+    for (Timer* timer : timers_) {
+        if (timer->due_ && *timer->due_ <= now) {
+            due.push_back(timer);
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Timer* a, const Timer* b) { return *a->due_ < *b->due_; });
+    for (Timer* timer : due) {
+        if (quitting_) {
+            return;
+        }
+        // An earlier handler may have stopped, restarted or removed this timer.
+        bool still_due = std::find(timers_.begin(), timers_.end(), timer) != timers_.end() &&
+                         timer->due_ && *timer->due_ <= now;
+        if (!still_due) {
+            continue;
+        }
+        try {
+            timer->Tick(clock_.Now());
+        } catch (const std::exception& error) {
+            if (on_error) {
+                on_error(error);
+            }
+        }
+    }
+}
+
+std::optional<platform::Millis> EventLoop::NextDue() const {
+    std::optional<platform::Millis> next;
+    for (const Timer* timer : timers_) {
+        if (timer->due_ && (!next || *timer->due_ < *next)) {
+            next = timer->due_;
+        }
+    }
+    return next;
+}
+
+void EventLoop::Deliver(const platform::WindowEvent& event) {
+    if (!on_event) {
+        return;
+    }
+    try {
+        on_event(event);
+    } catch (const std::exception& error) {
+        if (on_error) {
+            on_error(error);
+        }
+    }
+}
+
+void EventLoop::Idle() {
+    if (!on_idle) {
+        return;
+    }
+    try {
+        on_idle();
+    } catch (const std::exception& error) {
+        if (on_error) {
+            on_error(error);
+        }
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/window_system.h"
+#include "toolkit/timer.h"
+
+namespace toolkit {
+
+// The one place that dispatches timer ticks and window events. It sleeps in the window
+// system's wait until the next tick is due or an event comes; it never spins. A modal box
+// runs it again, nested, so ticks go on while the box is open.
+class EventLoop {
+public:
+    EventLoop(const platform::Clock& clock, platform::WindowSystem& windows);
+
+    platform::Millis Now() const { return clock_.Now(); }
+
+    // Everything that escapes a tick handler or an event handler goes here.
+    std::function<void(const std::exception&)> on_error;
+    // Window events, one at a time.
+    std::function<void(const platform::WindowEvent&)> on_event;
+    // Runs before each wait: draws what has changed.
+    std::function<void()> on_idle;
+
+    // Dispatches until `done` returns true or Quit() was called.
+    void Run(const std::function<bool()>& done);
+    // Ends every running loop, nested ones included; the program is ending.
+    void Quit() { quitting_ = true; }
+    bool Quitting() const { return quitting_; }
+
+    // Blocks until the deadline without dispatching ticks, answering the window system
+    // meanwhile (redraws, a request to close). Returns early when the program is ending.
+    void WaitWithoutTicks(platform::Millis deadline);
+
+private:
+    friend class Timer;
+    void Register(Timer* timer) { timers_.push_back(timer); }
+    void Unregister(Timer* timer);
+    void DispatchDueTimers();
+    std::optional<platform::Millis> NextDue() const;
+    void Deliver(const platform::WindowEvent& event);
+    void Idle();
+
+    const platform::Clock& clock_;
+    platform::WindowSystem& windows_;
+    std::vector<Timer*> timers_;
+    bool quitting_ = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,141 @@
+#include "toolkit/form.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace toolkit {
+namespace {
+
+// The frame and caption bar of a sizeable window take this much of its bounds.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 38;
+
+}  // namespace
+
+Form::Form(Application& app) : app_(app) {}
+
+Form::~Form() {
+    if (window_ != 0) {
+        app_.Unregister(window_);
+        app_.Windows().DestroyWindow(window_);
+    }
+}
+
+void Form::SetWindowLeft(int left) { window_bounds_.left = left; }
+
+void Form::SetWindowTop(int top) { window_bounds_.top = top; }
+
+void Form::SetWindowWidth(int width) {
+    if (width != window_bounds_.width) {
+        window_bounds_.width = width;
+        UpdateClientSize();
+    }
+}
+
+void Form::SetWindowHeight(int height) {
+    if (height != window_bounds_.height) {
+        window_bounds_.height = height;
+        UpdateClientSize();
+    }
+}
+
+void Form::SetBorderStyle(BorderStyle style) {
+    if (style != border_style_) {
+        border_style_ = style;
+        UpdateClientSize();
+    }
+}
+
+void Form::SetWindowState(WindowState state) {
+    if (state != window_state_) {
+        window_state_ = state;
+        UpdateClientSize();
+    }
+}
+
+void Form::SetFormStyle(FormStyle style) { form_style_ = style; }
+
+void Form::SetColor(Color color) {
+    if (color != color_) {
+        color_ = color;
+        Invalidate();
+    }
+}
+
+void Form::UpdateClientSize() {
+    Size client;
+    if (showing_) {
+        client = app_.Windows().ClientSize(window_);
+    } else if (border_style_ == BorderStyle::None) {
+        client = {window_bounds_.width, window_bounds_.height};
+    } else {
+        client = {window_bounds_.width - kFrameWidth, window_bounds_.height - kFrameHeight};
+    }
+    SetBounds(0, 0, client.width, client.height);
+}
+
+void Form::Show() {
+    if (showing_) {
+        return;
+    }
+    platform::WindowOptions options;
+    options.title = app_.Title();
+    options.bounds = window_bounds_;
+    options.borderless = border_style_ == BorderStyle::None;
+    options.stay_on_top = form_style_ == FormStyle::StayOnTop;
+    window_ = app_.Windows().CreateWindow(options);
+    app_.Register(window_, this);
+    if (OnShow) {
+        try {
+            OnShow();
+        } catch (const std::exception& error) {
+            app_.ShowException(error);
+        }
+    }
+    app_.Windows().ShowWindow(window_, window_state_ == WindowState::Maximized);
+    showing_ = true;
+    UpdateClientSize();
+    dirty_ = true;
+}
+
+void Form::HandleEvent(const platform::WindowEvent& event) {
+    using platform::EventKind;
+    switch (event.kind) {
+        case EventKind::CloseRequested:
+            app_.Terminate();
+            break;
+        case EventKind::Exposed:
+            if (showing_ && !frame_.pixels.empty()) {
+                app_.Windows().Present(window_, frame_);
+            }
+            break;
+        case EventKind::Resized:
+            if (showing_) {
+                UpdateClientSize();
+            }
+            break;
+        default:
+            break;  // the display takes no keyboard or mouse input
+    }
+}
+
+void Form::PaintIfNeeded() {
+    if (!dirty_ || !showing_) {
+        return;
+    }
+    dirty_ = false;
+    if (frame_.width != Width() || frame_.height != Height()) {
+        frame_ = platform::Bitmap(std::max(Width(), 0), std::max(Height(), 0));
+    }
+    Canvas canvas(frame_);
+    PaintErrors errors;
+    PaintTree(canvas, errors);
+    app_.Windows().Present(window_, frame_);
+    for (const std::string& message : errors.messages) {
+        app_.ShowException(std::runtime_error(message));
+    }
+}
+
+void Form::Paint(Canvas& canvas, PaintErrors&) { canvas.Fill({0, 0, Width(), Height()}, color_); }
+
+}  // namespace toolkit

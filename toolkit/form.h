@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/bitmap.h"
+#include "toolkit/application.h"
+#include "toolkit/colors.h"
+#include "toolkit/control.h"
+#include "toolkit/window_client.h"
+
+namespace toolkit {
+
+enum class BorderStyle { Sizeable, None };
+enum class WindowState { Normal, Maximized };
+enum class FormStyle { Normal, StayOnTop };
+
+// A top-level window. As a control it is its client area, at (0, 0); its window bounds are
+// the bounds it has when it is not maximised. Its window of the window system is created,
+// hidden, when the form is first shown.
+class Form : public Control, public WindowClient {
+public:
+    explicit Form(Application& app);
+    ~Form() override;
+
+    Application& App() { return app_; }
+
+    Rect WindowBounds() const { return window_bounds_; }
+    void SetWindowLeft(int left);
+    void SetWindowTop(int top);
+    void SetWindowWidth(int width);
+    void SetWindowHeight(int height);
+    void SetBorderStyle(BorderStyle style);
+    void SetWindowState(WindowState state);
+    void SetFormStyle(FormStyle style);
+    BorderStyle GetBorderStyle() const { return border_style_; }
+    WindowState GetWindowState() const { return window_state_; }
+    FormStyle GetFormStyle() const { return form_style_; }
+    void SetColor(Color color);
+
+    // The show handler.
+    std::function<void()> OnShow;
+
+    // The show logic: runs OnShow (an error that escapes it goes to the error report and the
+    // rest of it is skipped), then puts the window on screen, maximised if so set.
+    void Show();
+    bool Showing() const { return showing_; }
+    platform::WindowId Window() const { return window_; }
+
+    void HandleEvent(const platform::WindowEvent& event) override;
+    void PaintIfNeeded() override;
+    // The frame on screen (for tests and screenshots).
+    const platform::Bitmap& Frame() const { return frame_; }
+
+protected:
+    void Paint(Canvas& canvas, PaintErrors& errors) override;
+    void RequestRedraw() override { dirty_ = true; }
+
+private:
+    void UpdateClientSize();
+
+    Application& app_;
+    Rect window_bounds_;
+    BorderStyle border_style_ = BorderStyle::Sizeable;
+    WindowState window_state_ = WindowState::Normal;
+    FormStyle form_style_ = FormStyle::Normal;
+    Color color_ = clBtnFace;
+    platform::WindowId window_ = 0;
+    bool showing_ = false;
+    bool dirty_ = true;
+    platform::Bitmap frame_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,23 @@
+#include "toolkit/image.h"
+
+namespace toolkit {
+
+void Image::LoadFromFile(const std::string& path) {
+    std::unique_ptr<Picture> loaded = Picture::LoadFromFile(path);
+    picture_ = std::move(loaded);
+    Invalidate();
+}
+
+void Image::Paint(Canvas& canvas, PaintErrors& errors) {
+    if (!picture_) {
+        return;
+    }
+    if (auto error = picture_->Decode()) {
+        errors.messages.push_back(*error);
+    }
+    if (const Bitmap* pixels = picture_->Pixels()) {
+        canvas.StretchDraw(*pixels, {0, 0, Width(), Height()});
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,39 @@
+#include "toolkit/line_buffer.h"
+
+#include "platform/files.h"
+
+namespace toolkit {
+
+void LineBuffer::SetText(std::string_view text) {
+    std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos) {
+        text = text.substr(0, zero);
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            continue;
+        }
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        lines.emplace_back(text.substr(start));
+    }
+    lines_ = std::move(lines);
+}
+
+void LineBuffer::LoadFromFile(const std::string& path) { SetText(platform::ReadSharedFile(path)); }
+
+std::string LineBuffer::Line(std::size_t index) const {
+    if (index >= lines_.size()) {
+        return {};
+    }
+    return lines_[index].substr(0, kMaxLineRead);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,75 @@
+#include "toolkit/picture.h"
+
+#include <map>
+#include <stdexcept>
+#include <strings.h>
+
+#include "platform/files.h"
+
+namespace toolkit {
+namespace {
+
+std::string ExtensionOf(const std::string& path) {
+    std::size_t name_start = path.find_last_of("/\\");
+    name_start = name_start == std::string::npos ? 0 : name_start + 1;
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < name_start) {
+        return {};
+    }
+    return path.substr(dot + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> PictureFormats::Find(const std::string& extension) {
+    static const std::map<std::string, std::string> kRegistered = {
+        {"jpg", "JPEG Image File"},
+        {"jpeg", "JPEG Image File"},
+    };
+    for (const auto& [known, description] : kRegistered) {
+        if (strcasecmp(known.c_str(), extension.c_str()) == 0) {
+            return description;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    if (!PictureFormats::Find(extension)) {
+        throw std::runtime_error("Unknown picture file extension (." + extension + ")");
+    }
+    std::string content;
+    try {
+        content = platform::ReadSharedFile(path);
+    } catch (const platform::FileError& error) {
+        throw std::runtime_error("Cannot open file \"" + platform::AbsolutePath(path) + "\". " +
+                                 error.what());
+    }
+    std::vector<std::uint8_t> bytes(content.begin(), content.end());
+    content = {};
+    if (!bytes.empty()) {
+        platform::ReadJpegHeader(bytes);  // throws "JPEG error #%d"
+    }
+    return std::unique_ptr<Picture>(new Picture(std::move(bytes)));
+}
+
+std::optional<std::string> Picture::Decode() {
+    if (decoded_) {
+        return std::nullopt;
+    }
+    decoded_ = true;
+    platform::DecodedJpeg result = platform::DecodeJpeg(bytes_);
+    // The file's bytes are of no further use once decoded.
+    bytes_ = {};
+    bitmap_ = std::move(result.bitmap);
+    has_rows_ = bitmap_.width > 0 && bitmap_.height > 0;
+    if (result.error) {
+        return std::string(result.error->what());
+    }
+    return std::nullopt;
+}
+
+const platform::Bitmap* Picture::Pixels() const { return has_rows_ ? &bitmap_ : nullptr; }
+
+}  // namespace toolkit

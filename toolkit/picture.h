@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/jpeg_decoder.h"
+
+namespace toolkit {
+
+// Picture types by file extension. "jpg" and "jpeg" are registered from the start.
+class PictureFormats {
+public:
+    // The description of the type registered for the extension (no dot, any case), or none.
+    static std::optional<std::string> Find(const std::string& extension);
+};
+
+// A JPEG picture loaded from a file: its bytes and header at once, its pixels decoded at the
+// first drawing and kept for later ones.
+class Picture {
+public:
+    // Loads the file and reads its header. Throws std::runtime_error with the loader's text:
+    // "Unknown picture file extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d".
+    static std::unique_ptr<Picture> LoadFromFile(const std::string& path);
+
+    // Decodes on the first call. Returns the decoder's error message on that call only, when
+    // decoding failed (the rows decoded before the error are kept).
+    std::optional<std::string> Decode();
+    // The decoded pixels; null before Decode() or when nothing could be decoded.
+    const platform::Bitmap* Pixels() const;
+
+private:
+    explicit Picture(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    std::vector<std::uint8_t> bytes_;
+    bool decoded_ = false;
+    bool has_rows_ = false;
+    platform::Bitmap bitmap_;
+};
+
+}  // namespace toolkit

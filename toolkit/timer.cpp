@@ -1,0 +1,49 @@
+#include "toolkit/timer.h"
+
+#include "toolkit/event_loop.h"
+
+namespace toolkit {
+
+Timer::Timer(EventLoop& loop) : loop_(loop) { loop_.Register(this); }
+
+Timer::~Timer() { loop_.Unregister(this); }
+
+void Timer::SetEnabled(bool enabled) {
+    if (enabled != enabled_) {
+        enabled_ = enabled;
+        Restart();
+    }
+}
+
+void Timer::SetInterval(std::uint32_t interval) {
+    if (interval != interval_) {
+        interval_ = interval;
+        Restart();
+    }
+}
+
+void Timer::SetOnTimer(std::function<void()> handler) {
+    on_timer_ = std::move(handler);
+    Restart();
+}
+
+void Timer::Restart() {
+    due_.reset();
+    if (enabled_ && interval_ != 0 && on_timer_) {
+        due_ = loop_.Now() + platform::Millis(interval_);
+    }
+}
+
+void Timer::Tick(platform::Millis now) {
+    // The next tick keeps the phase; ticks that fell due while the thread was busy collapse
+    // into this one.
+    platform::Millis next = *due_ + interval_;
+    if (next <= now) {
+        next += (now - next) / interval_ * interval_ + interval_;
+    }
+    due_ = next;
+    auto handler = on_timer_;  // the handler may replace itself
+    handler();
+}
+
+}  // namespace toolkit
