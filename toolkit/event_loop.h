@@ -29,6 +29,8 @@ public:
     // Ends every running loop, nested ones included; the program is ending.
     void Quit() { quitting_ = true; }
     bool Quitting() const { return quitting_; }
+    // Lets loops run again after Quit() (tests look at the window between runs).
+    void Resume() { quitting_ = false; }
 
     // Blocks until the deadline without dispatching ticks, answering the window system
     // meanwhile (redraws, a request to close). Returns early when the program is ending.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/jpeg_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/application.h"
+
+namespace scenario {
+
+using platform::Millis;
+using testing_support::WriteFile;
+
+struct Box {
+    std::string text;
+    std::string caption;
+    toolkit::MessageIcon icon;
+    Millis at;
+};
+
+// The whole program on virtual time in a scratch folder: a fake screen, fake sound.
+class Harness : public ::testing::Test {
+protected:
+    platform::ManualClock clock;
+    testing_support::TempDir dir;
+    testing_support::FakeWindowSystem windows{clock, {1920, 1080}};
+    testing_support::FakeSoundOutput sound{clock};
+    toolkit::Application app{clock, windows, "infoscreen"};
+    std::vector<Box> boxes;
+    std::unique_ptr<app::TForm1> form;
+
+    Harness() {
+        app.on_message_box = [this](const std::string& text, const std::string& caption,
+                                    toolkit::MessageIcon icon) {
+            boxes.push_back({text, caption, icon, clock.Now()});
+        };
+    }
+    ~Harness() override { form.reset(); }
+
+    // A working folder: background, frame, settings; slides of the given colours.
+    void WriteDemo(int seconds = 10, std::vector<platform::Color> slides = {}) {
+        WriteFile("bg.jpg", testing_support::SolidJpeg(64, 36, 0x336699));
+        WriteFile("ramka.jpg", testing_support::SolidJpeg(64, 36, 0xFFFFEE));
+        WriteSettings("CallFile=call.txt\r\nInterval=" + std::to_string(seconds) +
+                      "\r\nSound0=snd\\gong.wav\r\nSound1=snd\\window1.wav\r\n"
+                      "Sound2=snd\\window2.wav\r\nSound3=snd\\window3.wav\r\n");
+        for (std::size_t i = 0; i < slides.size(); ++i) {
+            WriteFile("img/" + std::string(1, char('a' + i)) + ".jpg",
+                      testing_support::SolidJpeg(32, 18, slides[i]));
+        }
+    }
+    void WriteSettings(const std::string& text) { WriteFile("Settings.ini", text); }
+
+    // Creates the window and shows it: start-up runs, nothing is dispatched yet.
+    void Start() {
+        form = std::make_unique<app::TForm1>(app, sound);
+        form->Show();
+    }
+    // Runs the main loop until the virtual time `until`.
+    void RunUntil(Millis until) {
+        windows.QuitAt(until);
+        app.Run();
+        app.Loop().Resume();
+    }
+    void At(Millis when, std::function<void()> action) { windows.At(when, std::move(action)); }
+
+    platform::Color ScreenAt(int x, int y) {
+        app.Loop().on_idle();
+        return form->Frame().At(x, y);
+    }
+    bool TextMode() const {
+        return !form->Timer1.Enabled() && form->Timer4.Enabled() && form->Image2.Left() == 20 &&
+               form->Image1.Left() == 1920 + 100;
+    }
+    bool SlideMode() const {
+        return form->Timer1.Enabled() && !form->Timer4.Enabled() && form->Image1.Left() == 20 &&
+               form->Image2.Left() == 1920 + 100 && form->Label3.Caption().empty();
+    }
+};
+
+}  // namespace scenario

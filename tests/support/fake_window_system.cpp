@@ -1,0 +1,85 @@
+#include "tests/support/fake_window_system.h"
+
+namespace testing_support {
+
+void FakeWindowSystem::At(platform::Millis when, std::function<void()> action) {
+    actions_.emplace(when, std::move(action));
+}
+
+void FakeWindowSystem::QuitAt(platform::Millis when) {
+    At(when, [this] { Post({platform::EventKind::Quit, 0, platform::Key::Other, {}}); });
+}
+
+void FakeWindowSystem::PressKey(platform::Key key) {
+    Post({platform::EventKind::KeyDown, TopWindow(), key, {}});
+}
+
+platform::WindowId FakeWindowSystem::TopWindow() const {
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+        const Window& window = windows_.at(*it);
+        if (window.visible && !window.destroyed) {
+            return *it;
+        }
+    }
+    return 0;
+}
+
+platform::WindowId FakeWindowSystem::CreateWindow(const platform::WindowOptions& options) {
+    platform::WindowId id = next_id_++;
+    windows_[id].options = options;
+    created_.push_back(id);
+    return id;
+}
+
+void FakeWindowSystem::DestroyWindow(platform::WindowId id) { windows_[id].destroyed = true; }
+
+void FakeWindowSystem::ShowWindow(platform::WindowId id, bool fill_screen) {
+    Window& window = windows_[id];
+    window.visible = true;
+    window.fill_screen = fill_screen;
+    window.shown_at = clock_.Now();
+}
+
+platform::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
+    const Window& window = windows_[id];
+    if (window.fill_screen) {
+        return screen;
+    }
+    return {window.options.bounds.width, window.options.bounds.height};
+}
+
+void FakeWindowSystem::Present(platform::WindowId id, const platform::Bitmap& frame) {
+    windows_[id].frame = frame;
+    ++windows_[id].presents;
+}
+
+std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(
+    std::optional<platform::Millis> deadline) {
+    for (;;) {
+        if (!queue_.empty()) {
+            platform::WindowEvent event = queue_.front();
+            queue_.erase(queue_.begin());
+            return event;
+        }
+        if (!actions_.empty() && (!deadline || actions_.begin()->first <= *deadline)) {
+            auto next = actions_.begin();
+            if (next->first > clock_.Now()) {
+                clock_.Set(next->first);
+            }
+            auto action = std::move(next->second);
+            actions_.erase(next);
+            action();
+            continue;
+        }
+        if (!deadline) {
+            // Nothing can ever happen again: end the program rather than hang the test.
+            return platform::WindowEvent{platform::EventKind::Quit, 0, platform::Key::Other, {}};
+        }
+        if (*deadline > clock_.Now()) {
+            clock_.Set(*deadline);
+        }
+        return std::nullopt;
+    }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sound_output.h"
+#include "platform/window_system.h"
+
+namespace testing_support {
+
+// A window system on virtual time. Waiting moves the clock to the deadline; actions scheduled
+// with At() run when the clock reaches them, inside the program's wait, as outside events do.
+class FakeWindowSystem final : public platform::WindowSystem {
+public:
+    struct Window {
+        platform::WindowOptions options;
+        bool visible = false;
+        bool fill_screen = false;
+        bool destroyed = false;
+        std::optional<platform::Millis> shown_at;
+        platform::Bitmap frame;
+        int presents = 0;
+    };
+
+    FakeWindowSystem(platform::ManualClock& clock, platform::Size screen)
+        : clock_(clock), screen(screen) {}
+
+    void At(platform::Millis when, std::function<void()> action);
+    void Post(platform::WindowEvent event) { queue_.push_back(event); }
+    // Ends the program at that time.
+    void QuitAt(platform::Millis when);
+    // A key press in the newest open window.
+    void PressKey(platform::Key key);
+    // The newest window that is on screen and not destroyed, 0 when none.
+    platform::WindowId TopWindow() const;
+    const Window& Get(platform::WindowId id) const { return windows_.at(id); }
+    const std::vector<platform::WindowId>& Created() const { return created_; }
+
+    platform::Size ScreenSize() override { return screen; }
+    platform::WindowId CreateWindow(const platform::WindowOptions& options) override;
+    void DestroyWindow(platform::WindowId window) override;
+    void ShowWindow(platform::WindowId window, bool fill_screen) override;
+    platform::Size ClientSize(platform::WindowId window) override;
+    void Present(platform::WindowId window, const platform::Bitmap& frame) override;
+    std::optional<platform::WindowEvent> WaitEvent(std::optional<platform::Millis> deadline) override;
+
+private:
+    platform::ManualClock& clock_;
+    std::multimap<platform::Millis, std::function<void()>> actions_;
+    std::vector<platform::WindowEvent> queue_;
+    std::map<platform::WindowId, Window> windows_;
+    std::vector<platform::WindowId> created_;
+    platform::WindowId next_id_ = 1;
+
+public:
+    platform::Size screen;
+};
+
+// Records what it is asked to play; each sound lasts `length` ms of virtual time (or the
+// length given for its name).
+class FakeSoundOutput final : public platform::SoundOutput {
+public:
+    explicit FakeSoundOutput(platform::ManualClock& clock) : clock_(clock) {}
+    platform::Millis Start(const std::string& name) override {
+        played.emplace_back(name, clock_.Now());
+        auto it = lengths.find(name);
+        return it == lengths.end() ? length : it->second;
+    }
+    void Finish() override { finished.push_back(clock_.Now()); }
+
+    std::vector<std::pair<std::string, platform::Millis>> played;
+    std::vector<platform::Millis> finished;
+    std::map<std::string, platform::Millis> lengths;
+    platform::Millis length = 500;
+
+private:
+    platform::ManualClock& clock_;
+};
+
+}  // namespace testing_support

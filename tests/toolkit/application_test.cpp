@@ -1,0 +1,95 @@
+#include "toolkit/application.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_window_system.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+using platform::Key;
+using testing_support::FakeWindowSystem;
+
+TEST(ApplicationTitle, NameWithoutFolderAndExtensionInLowerCaseAfterTheFirst) {
+    EXPECT_EQ(toolkit::ApplicationTitle("/usr/local/bin/infoscreen"), "infoscreen");
+    EXPECT_EQ(toolkit::ApplicationTitle("C:\\Programs\\INFOSCREEN.EXE"), "Infoscreen");
+    EXPECT_EQ(toolkit::ApplicationTitle("/opt/my.display.bin"), "my");
+    EXPECT_EQ(toolkit::ApplicationTitle("Project1.exe"), "Project1");
+    EXPECT_EQ(toolkit::ApplicationTitle("/x/.hidden"), "");
+}
+
+TEST(FullStop, AddedAfterCharactersAboveTheDot) {
+    EXPECT_EQ(toolkit::WithFullStop("JPEG error #53"), "JPEG error #53.");
+    EXPECT_EQ(toolkit::WithFullStop("Cannot open file"), "Cannot open file.");
+    for (const char* kept : {"", "Done.", "Stop!", "(x)", "trailing ", "a-", "a,"}) {
+        EXPECT_EQ(toolkit::WithFullStop(kept), kept);
+    }
+    EXPECT_EQ(toolkit::WithFullStop("Ошибка"), "Ошибка.");
+    EXPECT_EQ(toolkit::WithFullStop("a/"), "a/.");
+}
+
+struct AppFixture : ::testing::Test {
+    platform::ManualClock clock;
+    FakeWindowSystem windows{clock, {1024, 768}};
+    toolkit::Application app{clock, windows, "infoscreen"};
+    std::vector<std::string> boxes;
+    int error_reports = 0;
+    AppFixture() {
+        app.on_message_box = [this](const std::string& text, const std::string& caption,
+                                    toolkit::MessageIcon icon) {
+            boxes.push_back(text);
+            error_reports += caption == "infoscreen" && icon == toolkit::MessageIcon::Error;
+        };
+    }
+};
+
+TEST_F(AppFixture, ErrorReportsStayBounded) {
+    toolkit::Timer same(app.Loop());
+    same.SetInterval(100);
+    same.SetOnTimer([] { throw std::runtime_error("JPEG error #53"); });
+    int counter = 0;
+    toolkit::Timer different(app.Loop());
+    different.SetInterval(150);
+    different.SetOnTimer([&] { throw std::runtime_error("error " + std::to_string(++counter)); });
+    windows.QuitAt(2000);
+    app.Run();
+    // The repeated error is shown once while its report is open; at most three are open.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"JPEG error #53.", "error 1.", "error 2."}));
+    EXPECT_EQ(error_reports, 3);
+}
+
+TEST_F(AppFixture, ClosedReportsAllowTheSameErrorAgain) {
+    toolkit::Timer timer(app.Loop());
+    timer.SetOnTimer([] { throw std::runtime_error("broken"); });
+    for (platform::Millis t : {1500, 2500, 3500}) {
+        windows.At(t, [this] { windows.PressKey(Key::Enter); });
+    }
+    windows.QuitAt(3900);
+    app.Run();
+    EXPECT_EQ(boxes.size(), 3u);
+}
+
+TEST_F(AppFixture, MessageBoxClosesByKeysAndByTheOkButton) {
+    for (Key key : {Key::Enter, Key::Space, Key::Escape}) {
+        windows.At(clock.Now() + 10, [this, key] { windows.PressKey(key); });
+        app.MessageBox("text", "caption", toolkit::MessageIcon::None);
+        EXPECT_EQ(windows.TopWindow(), 0u);
+    }
+    windows.At(clock.Now() + 10, [this] { windows.PressKey(Key::Other); });
+    windows.At(clock.Now() + 20, [this] {
+        platform::WindowId box = windows.TopWindow();
+        const auto& window = windows.Get(box);
+        EXPECT_FALSE(window.options.bounds.empty());
+        // The box is centred on the screen.
+        EXPECT_NEAR(window.options.bounds.left + window.options.bounds.width / 2, 512, 1);
+        EXPECT_NEAR(window.options.bounds.top + window.options.bounds.height / 2, 384, 1);
+        platform::Point ok{window.options.bounds.width / 2, window.options.bounds.height - 30};
+        windows.Post({platform::EventKind::MouseDown, box, Key::Other, ok});
+        windows.Post({platform::EventKind::MouseUp, box, Key::Other, ok});
+    });
+    platform::Millis before = clock.Now();
+    app.MessageBox("text", "caption", toolkit::MessageIcon::None);
+    EXPECT_EQ(clock.Now(), before + 20);  // another key did not close it; the click did
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "toolkit/control.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/panel.h"
+
+namespace {
+
+using toolkit::Control;
+using platform::Rect;
+
+TEST(Constraints, LimitsApplyToTheSizeAndToEachOther) {
+    Control view;
+    view.SetBounds(0, 0, 100, 100);
+    view.SetMaxWidth(80);
+    EXPECT_EQ(view.Width(), 80);
+    view.SetMinWidth(90);  // a minimum above the maximum raises the maximum
+    EXPECT_EQ(view.GetConstraints().MaxWidth, 90);
+    EXPECT_EQ(view.Width(), 90);
+    view.SetMaxWidth(50);  // a maximum below the minimum lowers the minimum
+    EXPECT_EQ(view.GetConstraints().MinWidth, 50);
+    EXPECT_EQ(view.Width(), 50);
+    view.SetWidth(500);
+    EXPECT_EQ(view.Width(), 50);
+    view.SetMaxWidth(0);  // no limit
+    view.SetWidth(500);
+    EXPECT_EQ(view.Width(), 500);
+
+    view.SetMinHeight(150);
+    EXPECT_EQ(view.Height(), 150);
+    view.SetHeight(10);
+    EXPECT_EQ(view.Height(), 150);
+    view.SetMaxHeight(120);
+    EXPECT_EQ(view.GetConstraints().MinHeight, 120);
+    EXPECT_EQ(view.Height(), 120);
+}
+
+// The start-up sequence's steps on the slide view, for a screen of W x H.
+Rect LayOutSlideView(int W, int H) {
+    auto half = [](int n) { return n / 2 + ((n % 2 != 0 && (n / 2) % 2 != 0) ? 1 : 0); };
+    Control view;
+    view.SetBounds(9, 41, 424, 432);
+    view.SetHeight(half(H));
+    view.SetWidth(half(W) + 80);
+    view.SetLeft(20);
+    view.SetTop(40);
+    view.SetMaxWidth(half(W) + 80);
+    view.SetMinWidth(half(W) - 50);
+    view.SetMinHeight(H - 90);
+    view.SetMaxWidth(W);
+    view.SetMinWidth(W - 40);
+    return view.BoundsRect();
+}
+
+TEST(Constraints, WorkedExampleOfTheStartUpLayout) {
+    EXPECT_EQ(LayOutSlideView(1920, 1080), (Rect{20, 40, 1880, 990}));
+    EXPECT_EQ(LayOutSlideView(1366, 768), (Rect{20, 40, 1326, 678}));
+    EXPECT_EQ(LayOutSlideView(240, 180), (Rect{20, 40, 200, 90}));
+    // Narrow screens end at the smaller of W/2 + 80 and W; low ones at H/2.
+    EXPECT_EQ(LayOutSlideView(200, 180).width, 180);
+    EXPECT_EQ(LayOutSlideView(100, 180).width, 100);
+    EXPECT_EQ(LayOutSlideView(1920, 150).height, 75);
+}
+
+TEST(Anchors, ViewsKeepTheirDistancesWithinTheirLimits) {
+    toolkit::Panel panel;
+    panel.SetBounds(0, 0, 894, 488);
+    Control background;
+    background.SetParent(&panel);
+    background.SetAlign(toolkit::Align::Client);
+    EXPECT_EQ(background.BoundsRect(), (Rect{1, 1, 892, 486}));  // inside the bevel
+
+    Control view;
+    view.SetParent(&panel);
+    view.SetBounds(9, 41, 424, 432);
+    view.SetAnchors(toolkit::kAnchorLeft | toolkit::kAnchorTop | toolkit::kAnchorRight |
+                    toolkit::kAnchorBottom);
+    Control corner;
+    corner.SetParent(&panel);
+    corner.SetBounds(800, 400, 10, 10);
+    corner.SetAnchors(toolkit::kAnchorRight | toolkit::kAnchorBottom);
+
+    panel.SetBounds(0, 0, 1000, 600);
+    EXPECT_EQ(background.BoundsRect(), (Rect{1, 1, 998, 598}));
+    EXPECT_EQ(view.BoundsRect(), (Rect{9, 41, 530, 544}));
+    EXPECT_EQ(corner.BoundsRect(), (Rect{906, 512, 10, 10}));
+
+    view.SetMaxWidth(500);
+    panel.SetBounds(0, 0, 1100, 600);
+    EXPECT_EQ(view.Width(), 500);
+    panel.SetBounds(0, 0, 894, 600);  // the distance was kept, not the cut size
+    EXPECT_EQ(view.Width(), 424);
+}
+
+TEST(Control, PaintOrderAndSendToBack) {
+    Control parent, a, b, c;
+    a.SetParent(&parent);
+    b.SetParent(&parent);
+    c.SetParent(&parent);
+    c.SendToBack();
+    EXPECT_EQ(parent.Children(), (std::vector<Control*>{&c, &a, &b}));
+}
+
+}  // namespace

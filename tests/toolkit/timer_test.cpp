@@ -1,0 +1,96 @@
+#include "toolkit/timer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_window_system.h"
+#include "toolkit/event_loop.h"
+
+namespace {
+
+using testing_support::FakeWindowSystem;
+
+struct LoopFixture : ::testing::Test {
+    platform::ManualClock clock;
+    FakeWindowSystem windows{clock, {800, 600}};
+    toolkit::EventLoop loop{clock, windows};
+
+    void RunUntil(platform::Millis end) {
+        bool done = false;
+        windows.At(end, [&] { done = true; });
+        loop.Run([&] { return done; });
+    }
+};
+
+TEST_F(LoopFixture, TimerNeedsEnabledIntervalAndHandler) {
+    toolkit::Timer timer(loop);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_FALSE(timer.Due());  // no handler yet
+    std::vector<platform::Millis> ticks;
+    timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
+    EXPECT_EQ(timer.Due(), 1000);
+    timer.SetInterval(0);
+    EXPECT_FALSE(timer.Due());
+    RunUntil(5000);
+    EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(LoopFixture, SettersActOnlyOnAChange) {
+    toolkit::Timer timer(loop);
+    std::vector<platform::Millis> ticks;
+    timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
+    windows.At(1500, [&] {
+        timer.SetEnabled(true);     // same value: phase kept
+        timer.SetInterval(1000);
+    });
+    windows.At(2500, [&] { timer.SetInterval(700); });  // a change restarts the countdown
+    windows.At(4000, [&] {
+        timer.SetEnabled(false);
+        timer.SetEnabled(true);
+    });
+    RunUntil(5100);
+    EXPECT_EQ(ticks, (std::vector<platform::Millis>{1000, 2000, 3200, 3900, 4700}));
+}
+
+TEST_F(LoopFixture, TicksComeOnlyWhileALoopRunsAndDoNotPileUp) {
+    toolkit::Timer timer(loop);
+    std::vector<platform::Millis> ticks;
+    timer.SetInterval(200);
+    timer.SetOnTimer([&] {
+        ticks.push_back(clock.Now());
+        if (ticks.size() == 2) {
+            clock.Advance(1000);  // a handler that blocks for a second
+        }
+    });
+    clock.Advance(5000);  // no loop runs: nothing is dispatched meanwhile
+    EXPECT_TRUE(ticks.empty());
+    RunUntil(6500);
+    // One tick for the whole wait, one more, then the blocked second collapses into one tick.
+    ASSERT_GE(ticks.size(), 4u);
+    EXPECT_EQ(ticks[0], 5000);
+    EXPECT_EQ(ticks[1], 5200);
+    EXPECT_EQ(ticks[2], 6200);
+    EXPECT_EQ(ticks[3], 6400);
+}
+
+TEST_F(LoopFixture, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
+    toolkit::Timer timer(loop);
+    int errors = 0;
+    loop.on_error = [&](const std::exception&) { ++errors; };
+    timer.SetOnTimer([] { throw std::runtime_error("boom"); });
+    RunUntil(3500);
+    EXPECT_EQ(errors, 3);
+}
+
+TEST_F(LoopFixture, WaitWithoutTicksRunsNoHandler) {
+    toolkit::Timer timer(loop);
+    int ticks = 0;
+    timer.SetOnTimer([&] { ++ticks; });
+    loop.WaitWithoutTicks(5000);
+    EXPECT_EQ(clock.Now(), 5000);
+    EXPECT_EQ(ticks, 0);
+    RunUntil(5100);
+    EXPECT_EQ(ticks, 1);  // the ticks that fell due meanwhile come as one
+}
+
+}  // namespace
