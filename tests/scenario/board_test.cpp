@@ -1,0 +1,173 @@
+#include <sys/stat.h>
+
+#include "tests/scenario/harness.h"
+#include "tests/support/writer_process.h"
+
+namespace scenario {
+namespace {
+
+using testing_support::Exists;
+
+class Board : public Harness {
+protected:
+    void SetUp() override {
+        WriteDemo(10, {0xE00000, 0x00C000});
+        Start();
+    }
+    // Writes the board file the way a queue program should: a temporary name, then a rename.
+    // Actions run before a tick due at the same moment; polls come every 200 ms from 0.
+    void Board_(Millis at, std::string text) {
+        At(at, [text] {
+            WriteFile("vivod.tmp", text);
+            std::rename("vivod.tmp", "vivod.txt");
+        });
+    }
+};
+
+TEST_F(Board, TextModeWithinAPollAndBackAfter120Seconds) {
+    Board_(5050, "A\r\nB\r\nC\r\n");
+    At(5201, [&] {
+        EXPECT_TRUE(TextMode());
+        EXPECT_FALSE(Exists("vivod.txt"));
+        EXPECT_EQ(form->Label3.Caption(), "C\rB\rA\r");
+        EXPECT_EQ(form->Memo3.Lines.Count(), 0u);
+    });
+    At(125199, [&] { EXPECT_TRUE(TextMode()); });
+    At(125201, [&] {
+        EXPECT_TRUE(SlideMode());
+        EXPECT_EQ(form->Label4.Caption(), "");
+        EXPECT_EQ(form->Slides.SlideIndex, 0);  // no slide came in text mode
+    });
+    At(135199, [&] { EXPECT_EQ(form->Slides.SlideIndex, 0); });
+    At(135201, [&] { EXPECT_EQ(form->Slides.SlideIndex, 1); });  // one full interval later
+    RunUntil(136000);
+}
+
+TEST_F(Board, AtSignInSlideModeChangesNothing) {
+    Board_(5000, "@\r\nignored\r\n");
+    At(5300, [&] {
+        EXPECT_TRUE(SlideMode());
+        EXPECT_FALSE(Exists("vivod.txt"));
+        EXPECT_EQ(form->Timer1.Due(), 10000);  // the slide countdown runs on undisturbed
+    });
+    RunUntil(5400);
+}
+
+TEST_F(Board, ASecondFileReplacesTheTextWithoutRestartingThe120Seconds) {
+    Board_(1050, "first");
+    Board_(61050, "second");
+    At(61201, [&] {
+        EXPECT_TRUE(TextMode());
+        EXPECT_EQ(form->Label3.Caption(), "second\r");
+    });
+    At(121199, [&] { EXPECT_TRUE(TextMode()); });
+    At(121201, [&] { EXPECT_TRUE(SlideMode()); });
+    RunUntil(121300);
+}
+
+TEST_F(Board, AtSignEndsTextModeAtOnce) {
+    Board_(1050, "text");
+    Board_(3050, "@");
+    At(3201, [&] {
+        EXPECT_TRUE(SlideMode());
+        EXPECT_EQ(form->Timer1.Due(), 13200);  // started afresh
+    });
+    Board_(4050, "again");
+    At(4201, [&] { EXPECT_EQ(form->Timer4.Due(), 124200); });  // a new 120 s
+    RunUntil(4300);
+}
+
+struct Content {
+    const char* name;
+    std::string file;
+    std::string caption;  // "" with slide mode expected: slide mode
+    bool text_mode;
+};
+
+class BoardContent : public Board, public ::testing::WithParamInterface<Content> {};
+
+TEST_P(BoardContent, ShowsWhatTheLinesSay) {
+    const Content& c = GetParam();
+    WriteFile("vivod.txt", c.file);
+    RunUntil(250);
+    EXPECT_EQ(c.text_mode ? TextMode() : SlideMode(), true);
+    EXPECT_EQ(form->Label3.Caption(), c.caption);
+    EXPECT_FALSE(Exists("vivod.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoardContent,
+    ::testing::Values(
+        Content{"at_sign", "@", "", false}, Content{"at_sign_crlf", "@\r\n", "", false},
+        Content{"blank_after", "@ ", "@ \r", true}, Content{"blank_before", " @", " @\r", true},
+        Content{"two_at_signs", "@@", "@@\r", true},
+        Content{"bom_at_sign", "\xEF\xBB\xBF@", "\xEF\xBB\xBF@\r", true},
+        Content{"empty_file", "", "", true}, Content{"one_break", "x\n", "x\r", true},
+        Content{"two_breaks", "x\n\n", "\rx\r", true},
+        Content{"lf_cr_is_two", "a\n\rb", "b\r\ra\r", true},
+        Content{"lone_cr", "a\rb", "b\ra\r", true},
+        Content{"zero_byte_ends_text", std::string("a\nb\0c\nd", 7), "b\ra\r", true},
+        Content{"ampersands_stay_in_the_caption", "A&B\nA&&B", "A&&B\rA&B\r", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Board, AFileStillBeingWrittenWaitsForItsWriter) {
+    Board_(1000, "old text");
+    std::unique_ptr<testing_support::WriterProcess> writer;
+    At(2000, [&] { writer = std::make_unique<testing_support::WriterProcess>("vivod.txt", "new text"); });
+    At(3000, [&] {
+        // The labels were emptied, nothing else changed, and the file stays.
+        EXPECT_TRUE(Exists("vivod.txt"));
+        EXPECT_EQ(form->Label3.Caption(), "");
+        EXPECT_TRUE(form->Timer4.Enabled());
+        writer->Close();
+    });
+    At(3200, [&] { EXPECT_EQ(form->Label3.Caption(), "new text\r"); });
+    RunUntil(3300);
+    EXPECT_FALSE(Exists("vivod.txt"));
+}
+
+TEST_F(Board, ADirectoryNamedLikeTheBoardFileIsIgnored) {
+    ::mkdir("vivod.txt", 0755);
+    RunUntil(1000);
+    EXPECT_TRUE(SlideMode());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Board, TheTextIsDrawnOverTheFrame) {
+    Board_(100, "I");
+    At(300, [&] {
+        EXPECT_TRUE(testing_support::Near(ScreenAt(300, 600), 0xFFFFEE));  // the frame
+        bool ink = false;  // letters in the desktop colour, right of x = 400 and below y = 100
+        for (int x = 400; x < 1000 && !ink; ++x) {
+            for (int y = 100; y < 378 && !ink; y += 2) {
+                ink = ScreenAt(x, y) == toolkit::clBackground;
+            }
+        }
+        EXPECT_TRUE(ink);
+    });
+    RunUntil(400);
+}
+
+TEST_F(Board, HugeAndBinaryFilesKeepTheDisplayRunning) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) {
+        many += "line " + std::to_string(i) + "\r\n";
+    }
+    WriteFile("vivod.txt", many);
+    RunUntil(300);
+    EXPECT_TRUE(TextMode());
+    EXPECT_EQ(form->Label3.Caption().substr(0, 12), "line 99999\rl");
+    EXPECT_EQ(form->Label3.Height(), 1080 - 210);
+    std::string garbage;
+    for (int i = 0; i < 256 * 8; ++i) {
+        garbage += char(i * 37 % 256);
+    }
+    WriteFile("vivod.txt", garbage + std::string(1 << 20, 'W'));
+    RunUntil(600);
+    EXPECT_TRUE(TextMode());
+    EXPECT_FALSE(Exists("vivod.txt"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace scenario

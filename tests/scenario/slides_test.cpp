@@ -1,0 +1,125 @@
+#include <sys/stat.h>
+
+#include <map>
+
+#include "tests/scenario/harness.h"
+
+namespace scenario {
+namespace {
+
+using testing_support::Near;
+using testing_support::SolidJpeg;
+
+class Slides : public Harness {
+protected:
+    // The colour in the middle of the slide view.
+    platform::Color Shown() { return ScreenAt(960, 540); }
+    static constexpr platform::Color kBackground = 0x336699;
+};
+
+TEST_F(Slides, RotationTakesNPlusOneTicksInListingOrder) {
+    const std::map<std::string, platform::Color> colours = {
+        {"a.jpg", 0xE00000}, {"b.jpg", 0x00C000}, {"c.jpg", 0x0000E0}};
+    WriteDemo(10, {0xE00000, 0x00C000, 0x0000E0});
+    Start();
+    ASSERT_EQ(form->Slides.SlideCount, 3);
+    std::vector<platform::Color> order;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(form->Slides.SlidePaths[i], "img\\" + form->Memo1.Lines.Line(i));
+        order.push_back(colours.at(form->Memo1.Lines.Line(i)));
+    }
+    std::vector<platform::Color> expected = {kBackground, order[0], order[1], order[2],
+                                             order[2],    order[0], order[1]};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        At(Millis(k) * 10000 + 5000, [&, k] {
+            EXPECT_TRUE(Near(Shown(), expected[k])) << "at " << k * 10 + 5 << " s";
+        });
+    }
+    RunUntil(70000);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Slides, ASingleSlideIsReadAgainEverySecondTick) {
+    WriteDemo(10, {0xE00000});
+    Start();
+    At(15000, [&] { WriteFile("img/a.jpg", SolidJpeg(32, 18, 0x00C000)); });
+    At(25000, [&] { EXPECT_TRUE(Near(Shown(), 0xE00000)); });  // tick 2 loaded nothing
+    At(35000, [&] { EXPECT_TRUE(Near(Shown(), 0x00C000)); });  // tick 3 read the file again
+    RunUntil(36000);
+}
+
+TEST_F(Slides, NoSlidesLeaveTheBackgroundAndReportNothing) {
+    WriteDemo(1);
+    Start();
+    RunUntil(5500);
+    EXPECT_EQ(form->Slides.SlideCount, 0);
+    EXPECT_EQ(form->Slides.SlideIndex, 0);
+    EXPECT_TRUE(Near(Shown(), kBackground));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Slides, ABrokenSlideIsReportedAtItsTurnAndTheRotationWaitsThere) {
+    WriteDemo(10);
+    WriteFile("img/x.jpg", "this is text, not a picture");
+    Start();
+    At(25000, [&] { windows.PressKey(platform::Key::Enter); });
+    RunUntil(45000);
+    // Reported at 10 s; ticks inside the open box add no second box of the same text; after
+    // it is closed, the next tick reports again.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "JPEG error #53.");
+    EXPECT_EQ(boxes[0].at, 10000);
+    EXPECT_EQ(boxes[1].at, 30000);
+    EXPECT_EQ(form->Slides.SlideIndex, 0);
+}
+
+TEST_F(Slides, OpenErrorsNameTheFullPath) {
+    WriteDemo(10);
+    ::mkdir("img", 0755);
+    ::mkdir("img/folder.jpg", 0755);
+    Start();
+    RunUntil(10500);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Cannot open file \"" + dir.path() + "/img/folder.jpg\". Is a directory.");
+}
+
+TEST_F(Slides, AnEmptyFileLoadsAndFailsOnceWhenDrawn) {
+    WriteDemo(10, {0xE00000});
+    WriteFile("img/a.jpg", "");
+    Start();
+    RunUntil(35000);
+    ASSERT_EQ(boxes.size(), 1u);  // once, at the first drawing, although loaded twice
+    EXPECT_EQ(boxes[0].text, "JPEG error #42.");
+    EXPECT_EQ(boxes[0].at, 10000);
+}
+
+TEST_F(Slides, UnknownExtensionsAndLongNames) {
+    WriteDemo(10);
+    const std::string long_name(150, 'n');
+    WriteFile("img/" + long_name + ".jpg", SolidJpeg(8, 8, 0x00C000));
+    Start();
+    At(15000, [&] { EXPECT_TRUE(Near(Shown(), 0x00C000)); });
+    RunUntil(16000);
+    EXPECT_TRUE(boxes.empty());  // the whole path was kept
+    EXPECT_THROW(form->Image1.LoadFromFile("img\\notes.txt"), std::runtime_error);
+    try {
+        form->Image1.LoadFromFile("img\\picture.PNG");
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Unknown picture file extension (.PNG)");
+    }
+    EXPECT_TRUE(Near(Shown(), 0x00C000));  // a failed load keeps the picture
+}
+
+TEST_F(Slides, AtMost101AreListed) {
+    WriteDemo(10);
+    for (int i = 0; i < 105; ++i) {
+        WriteFile("img/" + std::to_string(i) + ".JPG", "");
+    }
+    Start();
+    EXPECT_EQ(form->Slides.SlideCount, 101);
+    EXPECT_EQ(form->Memo1.Lines.Count(), 101u);
+}
+
+}  // namespace
+}  // namespace scenario
