@@ -1,0 +1,114 @@
+#include "tests/scenario/harness.h"
+#include "tests/support/writer_process.h"
+
+namespace scenario {
+namespace {
+
+using testing_support::Exists;
+using Played = std::vector<std::pair<std::string, Millis>>;
+
+class Announcer : public Harness {
+protected:
+    void SetUp() override {
+        WriteDemo(10, {0xE00000, 0x00C000});
+        Start();
+    }
+    void Call(Millis at, std::string text) {
+        At(at, [text] {
+            WriteFile("call.tmp", text);
+            std::rename("call.tmp", "call.txt");
+        });
+    }
+};
+
+TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {
+    Call(500, "1\r\n_2\r\n0\r\n");
+    At(1001, [&] { EXPECT_FALSE(Exists("call.txt")); });
+    // The run ended at 5.5 s and the next poll comes a full second later.
+    At(5501, [&] { EXPECT_EQ(form->Timer3.Due(), 6500); });
+    RunUntil(10000);
+    // Polls at 1 s; each sound lasts 0.5 s and is followed by a second of silence.
+    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000},
+                                    {"snd\\window2.wav", 2500},
+                                    {"snd\\gong.wav", 4000}}));
+    EXPECT_EQ(sound.finished, (std::vector<Millis>{1500, 3000, 4500}));
+}
+
+TEST_F(Announcer, NoOtherTickRunsWhileSoundsPlayAndTheyComeRightAfter) {
+    sound.length = 9000;
+    Call(500, "1");
+    At(2000, [&] { WriteFile("vivod.txt", "during the call"); });
+    At(9999, [&] {
+        EXPECT_TRUE(Exists("vivod.txt"));  // no poll during the sound and the pause
+        EXPECT_EQ(form->Slides.SlideIndex, 0);
+    });
+    At(11001, [&] {
+        EXPECT_FALSE(Exists("vivod.txt"));  // taken at once after the run
+        EXPECT_TRUE(TextMode());
+    });
+    RunUntil(11100);
+    ASSERT_EQ(sound.played.size(), 1u);
+}
+
+TEST_F(Announcer, LinesThatSelectNoSoundAreSkippedAndTheRunGoesOn) {
+    Call(500, "1\r\n\r\n3 \r\n__2\r\n99\r\n-1\r\n2\r\n\r\n");
+    RunUntil(10000);
+    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000}, {"snd\\window2.wav", 2500}}));
+}
+
+TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {
+    Call(500, "$3\n0x03\n3\n");
+    RunUntil(10000);
+    ASSERT_EQ(sound.played.size(), 3u);
+    for (const auto& [name, at] : sound.played) {
+        EXPECT_EQ(name, "snd\\window3.wav");
+    }
+}
+
+TEST_F(Announcer, AnEmptyFileIsDeletedAndPlaysNothing) {
+    Call(500, "");
+    RunUntil(2000);
+    EXPECT_FALSE(Exists("call.txt"));
+    EXPECT_TRUE(sound.played.empty());
+}
+
+TEST_F(Announcer, AFileStillBeingWrittenIsLeftUntilItsWriterCloses) {
+    std::unique_ptr<testing_support::WriterProcess> writer;
+    At(500, [&] { writer = std::make_unique<testing_support::WriterProcess>("call.txt", "1\n2\n"); });
+    At(3500, [&] {
+        EXPECT_TRUE(Exists("call.txt"));
+        EXPECT_TRUE(sound.played.empty());
+        writer->Close();
+    });
+    RunUntil(8000);
+    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 4000}, {"snd\\window2.wav", 5500}}));
+}
+
+class AnnouncerSettings : public Harness {};
+
+TEST_F(AnnouncerSettings, AnEmptyCallFileNameNeverFindsAFile) {
+    WriteDemo();
+    WriteSettings("short\nInterval=10\nSound0=a.wav\n");
+    WriteFile("call.txt", "0");
+    Start();
+    RunUntil(5000);
+    EXPECT_TRUE(form->Settings.CallFileName.empty());
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_TRUE(Exists("call.txt"));
+}
+
+TEST_F(AnnouncerSettings, WindowsPathsAndAFailedSettingsReading) {
+    WriteDemo();
+    // Line 2 is no number: the call file path was read, the sound table stays empty.
+    WriteSettings("CallFile=calls\\call.txt\nInterval=ten\nSound0=a.wav\n");
+    WriteFile("calls/call.txt", "0\n1\n");
+    At(100, [&] { windows.PressKey(platform::Key::Enter); });
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    RunUntil(3000);
+    EXPECT_FALSE(Exists("calls/call.txt"));
+    EXPECT_TRUE(sound.played.empty());
+}
+
+}  // namespace
+}  // namespace scenario
