@@ -1,0 +1,73 @@
+# Helpers for the end-to-end tests: the real binary on a real X server (Xvfb), in a scratch
+# folder, looked at through screenshots. Sourced by each *_test.sh; $1 is the binary.
+set -euo pipefail
+BINARY=$(readlink -f "$1")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display of the given size and exports DISPLAY.
+start_x() {
+    local size=${1:-1920x1080}
+    exec 5< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null & echo "pid $!")
+    read -r _ XVFB_PID <&5
+    local number
+    read -r number <&5
+    export DISPLAY=":$number"
+}
+
+# A folder with a background, a frame picture and settings; slides come separately.
+make_folder() {
+    cd "$WORK"
+    convert -size 192x108 xc:'#336699' -quality 95 bg.jpg
+    convert -size 192x108 xc:'#ffffee' -quality 95 ramka.jpg
+    printf 'CallFile=call.txt\r\nInterval=%s\r\n' "${1:-10}" > Settings.ini
+}
+
+start_app() {
+    "$BINARY" > "$WORK/app.log" 2>&1 &
+    APP_PID=$!
+}
+
+# Prints the colour of the screen at (x, y) as rrggbb.
+pixel() {
+    import -window root "$WORK/shot.png" 2>/dev/null
+    convert "$WORK/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+# True when two rrggbb colours differ by at most 24 in each channel (JPEG is lossy).
+near() {
+    local a=$1 b=$2 i
+    for i in 0 2 4; do
+        local d=$(( 16#${a:$i:2} - 16#${b:$i:2} ))
+        [ "${d#-}" -le 24 ] || return 1
+    done
+}
+
+# Waits up to $2 seconds for a command to succeed.
+wait_for() {
+    local command=$1 seconds=$2 start=$SECONDS
+    until eval "$command"; do
+        [ $((SECONDS - start)) -lt "$seconds" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The id of the visible window whose name is infoscreen, newest first.
+visible_window() {
+    xdotool search --onlyvisible --name '^infoscreen$' 2>/dev/null | tail -1
+}

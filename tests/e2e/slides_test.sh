@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Three coloured slides come in the order the folder lists them, the last one twice as long.
+source "$(dirname "$0")/common.sh"
+start_x 640x480
+make_folder 1
+mkdir img
+convert -size 64x48 xc:'#e00000' -quality 95 img/red.jpg
+convert -size 64x48 xc:'#00c000' -quality 95 img/green.jpg
+convert -size 64x48 xc:'#0000e0' -quality 95 img/blue.jpg
+declare -A colour=([red.jpg]=e00000 [green.jpg]=00c000 [blue.jpg]=0000e0)
+expected=()
+for name in $(ls -U img); do
+    expected+=("${colour[$name]}")
+done
+start_app
+seen=()
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 7 ]; do
+    current=$(pixel 320 240)
+    last=""
+    [ ${#seen[@]} -eq 0 ] || last=${seen[-1]}
+    if [ "$current" != "$last" ]; then
+        seen+=("$current")
+    fi
+    sleep 0.2
+done
+echo "seen: ${seen[*]}"
+# Black before the window is up, the background, then the slides in order and the first again.
+while [ ${#seen[@]} -gt 0 ] && ! near "${seen[0]}" 336699; do
+    seen=("${seen[@]:1}")
+done
+sequence=("${seen[@]:1:4}")
+[ ${#sequence[@]} -eq 4 ] || fail "too few changes seen"
+for i in 0 1 2; do
+    near "${sequence[$i]}" "${expected[$i]}" || fail "slide $i was ${sequence[$i]}, not ${expected[$i]}"
+done
+near "${sequence[3]}" "${expected[0]}" || fail "the rotation did not start again"
+echo "1 passed, 0 failed"
