@@ -26,11 +26,7 @@ SdlSoundOutput::~SdlSoundOutput() { CloseDevice(); }
 
 bool SdlSoundOutput::OpenDevice() {
     if (open_) {
-        // A device that went away (a screen switched off) is opened anew at the next sound.
-        if (SDL_GetAudioStatus() != SDL_AUDIO_STOPPED) {
-            return true;
-        }
-        CloseDevice();
+        return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
