@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -23,7 +26,18 @@ struct DecodeSession {
     bool too_many_scans;
     const std::uint8_t* data;
     std::size_t size;
+    // Scaling as the rows come: a row of the picture, the output, and the source column of
+    // each output column.
+    std::uint32_t* row;
     std::uint32_t* pixels;
+    const int* source_column;
+    // The same mapping as runs of consecutive columns, where that is shorter (pictures a
+    // little larger than the view); null otherwise.
+    const int* runs;  // triples: output column, source column, length
+    int run_count;
+    int out_width;
+    int out_height;
+    int next_out_row;
     int rows_done;
 };
 
@@ -69,11 +83,29 @@ void DecodeRows(DecodeSession* session) {
     jpeg_decompress_struct* info = &session->info;
     info->out_color_space = JCS_EXT_BGRX;  // straight into our XRGB pixels, grey included
     jpeg_start_decompress(info);
+    const long height = long(info->output_height);
     while (info->output_scanline < info->output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(session->pixels +
-                                                  std::size_t(info->output_scanline) *
-                                                      info->output_width);
+        const long source_row = long(info->output_scanline);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(session->row);
         jpeg_read_scanlines(info, &row, 1);
+        // Every output row whose nearest source row this is.
+        while (session->next_out_row < session->out_height &&
+               long(session->next_out_row) * height / session->out_height == source_row) {
+            std::uint32_t* out =
+                session->pixels + std::size_t(session->next_out_row) * session->out_width;
+            if (session->runs != nullptr) {
+                for (int r = 0; r < session->run_count; ++r) {
+                    const int* run = session->runs + 3 * r;
+                    std::memcpy(out + run[0], session->row + run[1],
+                                std::size_t(run[2]) * sizeof(std::uint32_t));
+                }
+            } else {
+                for (int x = 0; x < session->out_width; ++x) {
+                    out[x] = session->row[session->source_column[x]];
+                }
+            }
+            ++session->next_out_row;
+        }
         session->rows_done = int(info->output_scanline);
     }
     jpeg_finish_decompress(info);
@@ -132,7 +164,7 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
     return decompressor.ReadHeader();
 }
 
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data) {
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size) {
     DecodedJpeg result;
     Decompressor decompressor(data);
     JpegHeader header;
@@ -148,11 +180,41 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data) {
                                         " pixels; the limit is 100 megapixels)");
         return result;
     }
-    result.bitmap = Bitmap(header.width, header.height, 0);
-    decompressor.session()->pixels = result.bitmap.pixels.data();
-    if (!RunGuarded(decompressor.session(), DecodeRows)) {
+    const Size out = size.value_or(Size{header.width, header.height});
+    if (out.width <= 0 || out.height <= 0) {
+        return result;
+    }
+    result.bitmap = Bitmap(out.width, out.height, Bitmap::Uninitialised{});
+    std::vector<std::uint32_t> row(std::size_t(header.width));
+    std::vector<int> source_column(std::size_t(out.width));
+    for (int x = 0; x < out.width; ++x) {
+        source_column[std::size_t(x)] = int(std::int64_t(x) * header.width / out.width);
+    }
+    std::vector<int> runs;
+    for (int x = 0; x < out.width; ++x) {
+        if (x > 0 && source_column[std::size_t(x)] == source_column[std::size_t(x) - 1] + 1) {
+            ++runs.back();
+        } else {
+            runs.insert(runs.end(), {x, source_column[std::size_t(x)], 1});
+        }
+    }
+    DecodeSession* session = decompressor.session();
+    if (runs.size() / 3 * 8 <= std::size_t(out.width)) {
+        session->runs = runs.data();
+        session->run_count = int(runs.size() / 3);
+    }
+    session->row = row.data();
+    session->pixels = result.bitmap.pixels.data();
+    session->source_column = source_column.data();
+    session->out_width = out.width;
+    session->out_height = out.height;
+    if (!RunGuarded(session, DecodeRows)) {
         result.error = decompressor.LastError();
     }
+    result.rows_decoded = session->rows_done;
+    // Rows that the data never reached are black.
+    std::fill(result.bitmap.pixels.begin() + std::ptrdiff_t(session->next_out_row) * out.width,
+              result.bitmap.pixels.end(), 0u);
     return result;
 }
 

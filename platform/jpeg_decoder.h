@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/geometry.h"
 
 namespace platform {
 
@@ -39,14 +40,17 @@ inline constexpr int kMaxJpegScans = 100;
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 
 struct DecodedJpeg {
-    Bitmap bitmap;  // full size; rows not reached are black
+    Bitmap bitmap;  // rows that were not reached are black
+    int rows_decoded = 0;  // rows of the picture (not of the bitmap) decoded
     std::optional<JpegError> error;  // set when decoding stopped early
 };
 
-// Decodes at full size into 32-bit pixels (greyscale pictures come out grey). Never throws for
-// bad data: what was decoded before a fatal error is returned with the error. A picture over
+// Decodes at full size into 32-bit pixels (greyscale pictures come out grey) and scales the
+// rows as they come to `size` by nearest neighbour, exactly as stretching the full bitmap would:
+// the full-size bitmap is never held. No size decodes at full size. Never throws for bad data:
+// what was decoded before a fatal error is returned with the error. A picture over
 // kMaxJpegPixels gives an empty bitmap and an error. Data that ends early is completed as
 // libjpeg does, with a fake end-of-image marker.
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data);
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size = {});
 
 }  // namespace platform

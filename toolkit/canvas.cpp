@@ -1,5 +1,6 @@
 #include "toolkit/canvas.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace toolkit {
@@ -26,6 +27,14 @@ void Canvas::StretchDraw(const Bitmap& picture, const Rect& destination) {
     Rect target = ToTarget(destination);
     Rect area = target.Intersect(clip_);
     if (area.empty() || picture.width <= 0 || picture.height <= 0) {
+        return;
+    }
+    if (picture.width == target.width && picture.height == target.height) {
+        // Drawn at its own size: plain row copies.
+        for (int y = area.top; y < area.bottom(); ++y) {
+            std::copy_n(picture.Row(y - target.top) + (area.left - target.left), area.width,
+                        target_->Row(y) + area.left);
+        }
         return;
     }
     std::vector<int> source_x(std::size_t(area.width));

@@ -12,7 +12,7 @@ void Image::Paint(Canvas& canvas, PaintErrors& errors) {
     if (!picture_) {
         return;
     }
-    if (auto error = picture_->Decode()) {
+    if (auto error = picture_->Decode({Width(), Height()})) {
         errors.messages.push_back(*error);
     }
     if (const Bitmap* pixels = picture_->Pixels()) {

@@ -54,18 +54,21 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
     return std::unique_ptr<Picture>(new Picture(std::move(bytes)));
 }
 
-std::optional<std::string> Picture::Decode() {
-    if (decoded_) {
+std::optional<std::string> Picture::Decode(platform::Size size) {
+    if (decoded_ && (failed_ || (bitmap_.width == size.width && bitmap_.height == size.height))) {
+        // A picture that failed is not decoded again; its rows stay as they came.
         return std::nullopt;
     }
+    const bool first = !decoded_;
     decoded_ = true;
-    platform::DecodedJpeg result = platform::DecodeJpeg(bytes_);
-    // The file's bytes are of no further use once decoded.
-    bytes_ = {};
+    platform::DecodedJpeg result = platform::DecodeJpeg(bytes_, size);
     bitmap_ = std::move(result.bitmap);
-    has_rows_ = bitmap_.width > 0 && bitmap_.height > 0;
+    has_rows_ = result.rows_decoded > 0 && bitmap_.width > 0 && bitmap_.height > 0;
     if (result.error) {
-        return std::string(result.error->what());
+        failed_ = true;
+        if (first) {
+            return std::string(result.error->what());
+        }
     }
     return std::nullopt;
 }

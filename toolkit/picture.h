@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/geometry.h"
 #include "platform/jpeg_decoder.h"
 
 namespace toolkit {
@@ -19,16 +20,18 @@ public:
 };
 
 // A JPEG picture loaded from a file: its bytes and header at once, its pixels decoded at the
-// first drawing and kept for later ones.
+// first drawing and kept for later ones. The pixels are kept at the size they are drawn at,
+// which is what stretching the full picture gives, for a fraction of the memory and time.
 class Picture {
 public:
     // Loads the file and reads its header. Throws std::runtime_error with the loader's text:
     // "Unknown picture file extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d".
     static std::unique_ptr<Picture> LoadFromFile(const std::string& path);
 
-    // Decodes on the first call. Returns the decoder's error message on that call only, when
-    // decoding failed (the rows decoded before the error are kept).
-    std::optional<std::string> Decode();
+    // Decodes for drawing at `size`, unless the pixels are at that size already. Returns the
+    // decoder's error message on the first decoding only, when it failed (the rows decoded
+    // before the error are kept).
+    std::optional<std::string> Decode(platform::Size size);
     // The decoded pixels; null before Decode() or when nothing could be decoded.
     const platform::Bitmap* Pixels() const;
 
@@ -37,6 +40,7 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     bool decoded_ = false;
+    bool failed_ = false;
     bool has_rows_ = false;
     platform::Bitmap bitmap_;
 };
