@@ -21,7 +21,7 @@ std::optional<std::int32_t> SoundNumber(std::string line);
 
 // Polls for the call file and plays the sounds that its lines number.
 class CallAnnouncer {
-public:
+  public:
     CallAnnouncer(toolkit::Timer& timer3, toolkit::Memo& memo, const settings::Settings& values,
                   platform::SoundOutput& sound, toolkit::EventLoop& loop);
 
@@ -31,7 +31,7 @@ public:
     // runs, but the window keeps answering the window system. Lets no error escape.
     void Timer3Timer();
 
-private:
+  private:
     void PlayAll();
     void Play(const std::string& name);
 

@@ -35,8 +35,8 @@ TForm1::TForm1(toolkit::Application& app, platform::SoundOutput& sound)
       Timer2(app.Loop()),
       Timer3(app.Loop()),
       Timer4(app.Loop()),
-      display_{Image1, Image2, Label3, Label4, Memo3, Timer1, Timer4,
-               [&app] { return app.ScreenSize().width; }},
+      display_{Image1, Image2, Label3, Label4,
+               Memo3,  Timer1, Timer4, [&app] { return app.ScreenSize().width; }},
       board_file_(board::kBoardFileName),
       announcer_(Timer3, Memo, Settings, sound, app.Loop()) {
     Form1 = this;
@@ -121,12 +121,20 @@ void TForm1::FormShow() {
     InitDisplay();
 }
 
-void TForm1::Timer1Timer() { slides::Timer1Timer(Slides, Image1); }
+void TForm1::Timer1Timer() {
+    slides::Timer1Timer(Slides, Image1);
+}
 
-void TForm1::Timer2Timer() { board::Timer2Timer(display_, board_file_); }
+void TForm1::Timer2Timer() {
+    board::Timer2Timer(display_, board_file_);
+}
 
-void TForm1::Timer3Timer() { announcer_.Timer3Timer(); }
+void TForm1::Timer3Timer() {
+    announcer_.Timer3Timer();
+}
 
-void TForm1::Timer4Timer() { board::Timer4Timer(display_); }
+void TForm1::Timer4Timer() {
+    board::Timer4Timer(display_);
+}
 
 }  // namespace app

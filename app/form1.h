@@ -22,7 +22,7 @@ inline constexpr const char* kSettingsUnreadable = "Не удалось проч
 
 // The main window: every visible view, hidden line buffer and timer of the display.
 class TForm1 : public toolkit::Form {
-public:
+  public:
     // Creates the components from the window's description (Timer2 and Timer3 run from then
     // on), then runs FormCreate. The global Form1 refers to the window from the start.
     TForm1(toolkit::Application& app, platform::SoundOutput& sound);
@@ -58,7 +58,7 @@ public:
 
     board::DisplayParts& Display() { return display_; }
 
-private:
+  private:
     void CreateComponents();
 
     board::DisplayParts display_;

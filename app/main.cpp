@@ -12,7 +12,8 @@ int main() {
         platform::SteadyClock clock;
         platform::SdlWindowSystem windows(clock);
         platform::SdlSoundOutput sound;
-        toolkit::Application app(clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()));
+        toolkit::Application app(clock, windows,
+                                 toolkit::ApplicationTitle(platform::ProgramPath()));
         app::RunProgram(app, sound);
         return 0;
     } catch (const std::exception& error) {

@@ -24,16 +24,15 @@ const std::string& PictureFile(int width, int height) {
     if (it == files.end()) {
         std::string path = "/tmp/infoscreen-bench-" + std::to_string(width) + "x" +
                            std::to_string(height) + ".jpg";
-        testing_support::WriteFile(
-            path, testing_support::MakeJpeg(
-                      width, height,
-                      [width, height](int x, int y) {
-                          unsigned r = unsigned(x * 255 / width);
-                          unsigned g = unsigned(y * 255 / height);
-                          unsigned b = unsigned((x * 7 + y * 13) % 64 + 96);
-                          return (r << 16) | (g << 8) | b;
-                      },
-                      testing_support::JpegKind::Baseline, 85));
+        testing_support::WriteFile(path, testing_support::MakeJpeg(
+                                             width, height,
+                                             [width, height](int x, int y) {
+                                                 unsigned r = unsigned(x * 255 / width);
+                                                 unsigned g = unsigned(y * 255 / height);
+                                                 unsigned b = unsigned((x * 7 + y * 13) % 64 + 96);
+                                                 return (r << 16) | (g << 8) | b;
+                                             },
+                                             testing_support::JpegKind::Baseline, 85));
         it = files.emplace(key, path).first;
     }
     return it->second;
@@ -53,7 +52,8 @@ void SlideChange(benchmark::State& state) {
 
 // libjpeg alone: the file already in memory, decoded at full size to RGB, nothing else.
 void PlainLibjpegDecode(benchmark::State& state) {
-    std::string file = testing_support::ReadFile(PictureFile(int(state.range(0)), int(state.range(1))));
+    std::string file =
+        testing_support::ReadFile(PictureFile(int(state.range(0)), int(state.range(1))));
     std::vector<unsigned char> row;
     for (auto _ : state) {
         jpeg_decompress_struct info;

@@ -45,6 +45,8 @@ void Timer2Timer(DisplayParts& parts, platform::DroppedFile& board_file) {
     }
 }
 
-void Timer4Timer(DisplayParts& parts) { EnterSlideMode(parts); }
+void Timer4Timer(DisplayParts& parts) {
+    EnterSlideMode(parts);
+}
 
 }  // namespace board

@@ -60,8 +60,8 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
     try {
         content = file.ReadAll();
     } catch (const FileError&) {
-        if (claimed && ::renameat2(AT_FDCWD, private_path_.c_str(), AT_FDCWD,
-                                   public_path_.c_str(), RENAME_NOREPLACE) == 0) {
+        if (claimed && ::renameat2(AT_FDCWD, private_path_.c_str(), AT_FDCWD, public_path_.c_str(),
+                                   RENAME_NOREPLACE) == 0) {
             claim_pending_ = false;
         }
         throw;

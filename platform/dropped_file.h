@@ -18,7 +18,7 @@ namespace platform {
 // that cannot be finished (a read error, a writer that opened it during the claim) is kept
 // under its private name and taken first at the next call.
 class DroppedFile {
-public:
+  public:
     // The path as written in files ("\" separators allowed).
     explicit DroppedFile(const std::string& path, WriterCheck check = WriterCheck::Lease);
 
@@ -35,7 +35,7 @@ public:
     enum class Step { Opened, Claimed, Read };
     std::function<void(Step)> after_step;
 
-private:
+  private:
     std::string TakeFrom(const std::string& source, bool claimed);
     void Notify(Step step) const;
 

@@ -8,18 +8,18 @@ namespace platform {
 
 // A file could not be opened, read or listed. what() holds the system's reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(const std::string& message, int error_number)
         : std::runtime_error(message), error_number_(error_number) {}
     int error_number() const { return error_number_; }
 
-private:
+  private:
     int error_number_;
 };
 
 // Another process has the file open for writing; try again later.
 class FileInUse : public FileError {
-public:
+  public:
     FileInUse();
 };
 

@@ -3,11 +3,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <strings.h>
 #include <vector>
 
 namespace platform {
@@ -79,9 +79,9 @@ std::optional<FaceFile> Match(const char* family, bool bold, const std::u32strin
         FcPatternGetString(match, FC_FAMILY, 0, &found_family);
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        bool family_ok = !require_family ||
-                         (found_family != nullptr &&
-                          strcasecmp(reinterpret_cast<char*>(found_family), family) == 0);
+        bool family_ok =
+            !require_family || (found_family != nullptr &&
+                                strcasecmp(reinterpret_cast<char*>(found_family), family) == 0);
         if (path != nullptr && family_ok) {
             face = FaceFile{reinterpret_cast<char*>(path), index, weight >= FC_WEIGHT_DEMIBOLD};
         }
@@ -153,9 +153,13 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec, std::u32string_view
     return first;
 }
 
-int Font::LineHeight() const { return TTF_FontHeight(handle_->font); }
+int Font::LineHeight() const {
+    return TTF_FontHeight(handle_->font);
+}
 
-int Font::Ascent() const { return TTF_FontAscent(handle_->font); }
+int Font::Ascent() const {
+    return TTF_FontAscent(handle_->font);
+}
 
 int Font::TextWidth(std::string_view utf8) const {
     if (utf8.empty()) {
@@ -168,7 +172,9 @@ int Font::TextWidth(std::string_view utf8) const {
     return width;
 }
 
-int Font::AverageCharWidth() const { return TextWidth("x"); }
+int Font::AverageCharWidth() const {
+    return TextWidth("x");
+}
 
 bool Font::Covers(std::u32string_view codes) const {
     for (char32_t code : codes) {
@@ -185,7 +191,8 @@ AlphaMask Font::Render(std::string_view utf8) const {
         return mask;
     }
     std::string text(utf8);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(handle_->font, text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(handle_->font, text.c_str(), {255, 255, 255, 255});
     if (surface == nullptr) {
         return mask;
     }

@@ -17,7 +17,7 @@ struct FontSpec {
 
 // A scalable font found through fontconfig and drawn with FreeType (SDL_ttf).
 class Font {
-public:
+  public:
     // Finds the face for the family: "Comic Sans MS" falls back to Comic Neue and "MS Sans
     // Serif" to a common sans family; where that face lacks a character of `needed`, the best
     // match that covers them is taken instead, so no letter is ever drawn as a box. Never
@@ -39,7 +39,7 @@ public:
     // The text's coverage, LineHeight() pixels high.
     AlphaMask Render(std::string_view utf8) const;
 
-private:
+  private:
     struct Handle;
     Font(std::unique_ptr<Handle> handle, std::string file);
 

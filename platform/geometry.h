@@ -24,7 +24,9 @@ struct Rect {
     int right() const { return left + width; }
     int bottom() const { return top + height; }
     bool empty() const { return width <= 0 || height <= 0; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right() && p.y >= top && p.y < bottom(); }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right() && p.y >= top && p.y < bottom();
+    }
     Rect Intersect(const Rect& other) const;
     Rect Offset(int dx, int dy) const { return {left + dx, top + dy, width, height}; }
     bool operator==(const Rect&) const = default;

@@ -47,7 +47,9 @@ DecodeSession* SessionOf(j_common_ptr info) {
 }
 
 // libjpeg's fatal error: never return into libjpeg.
-[[noreturn]] void ExitToGuard(j_common_ptr info) { std::longjmp(SessionOf(info)->jump, 1); }
+[[noreturn]] void ExitToGuard(j_common_ptr info) {
+    std::longjmp(SessionOf(info)->jump, 1);
+}
 
 // Warnings and trace messages are ignored, and nothing is printed.
 void IgnoreMessage(j_common_ptr, int) {}
@@ -113,7 +115,7 @@ void DecodeRows(DecodeSession* session) {
 
 // Owns the session and destroys the decompressor whatever happens.
 class Decompressor {
-public:
+  public:
     explicit Decompressor(std::span<const std::uint8_t> data) : session_{} {
         session_.info.err = jpeg_std_error(&session_.errors);
         session_.errors.error_exit = ExitToGuard;
@@ -135,8 +137,8 @@ public:
 
     JpegError LastError() const {
         if (session_.too_many_scans) {
-            return JpegError(0, "JPEG picture has more than " + std::to_string(kMaxJpegScans) +
-                                    " scans");
+            return JpegError(
+                0, "JPEG picture has more than " + std::to_string(kMaxJpegScans) + " scans");
         }
         return JpegError(session_.errors.msg_code);
     }
@@ -150,7 +152,7 @@ public:
                 session_.info.progressive_mode != 0};
     }
 
-private:
+  private:
     DecodeSession session_;
 };
 

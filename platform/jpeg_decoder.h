@@ -13,12 +13,12 @@ namespace platform {
 
 // A fatal libjpeg error, with libjpeg's message code (libjpeg 6b numbering).
 class JpegError : public std::runtime_error {
-public:
+  public:
     explicit JpegError(int code);
     JpegError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
@@ -40,8 +40,8 @@ inline constexpr int kMaxJpegScans = 100;
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 
 struct DecodedJpeg {
-    Bitmap bitmap;  // rows that were not reached are black
-    int rows_decoded = 0;  // rows of the picture (not of the bitmap) decoded
+    Bitmap bitmap;                   // rows that were not reached are black
+    int rows_decoded = 0;            // rows of the picture (not of the bitmap) decoded
     std::optional<JpegError> error;  // set when decoding stopped early
 };
 

@@ -9,7 +9,7 @@ namespace platform {
 // An open, read-only descriptor with the read lease that keeps writers out while we read.
 // Used by ReadSharedFile and DroppedFile; closes and releases on destruction.
 class OpenFile {
-public:
+  public:
     // Throws FileError when the path cannot be opened or is a directory, FileInUse when a
     // writer has it open.
     OpenFile(const std::string& path, WriterCheck check);
@@ -25,7 +25,7 @@ public:
     // True when the path now names the same file as this descriptor.
     bool IsSameFileAs(const std::string& path) const;
 
-private:
+  private:
     struct Identity {
         long long device = 0, inode = 0, size = 0, modified_ns = 0;
     };

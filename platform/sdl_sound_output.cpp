@@ -22,7 +22,9 @@ constexpr Uint32 kDrainMillis = 250;
 
 SdlSoundOutput::SdlSoundOutput() = default;
 
-SdlSoundOutput::~SdlSoundOutput() { CloseDevice(); }
+SdlSoundOutput::~SdlSoundOutput() {
+    CloseDevice();
+}
 
 bool SdlSoundOutput::OpenDevice() {
     if (open_) {

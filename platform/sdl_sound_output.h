@@ -10,7 +10,7 @@ namespace platform {
 
 // Plays WAV, OGG, FLAC and MP3 files through SDL2_mixer, one at a time.
 class SdlSoundOutput final : public SoundOutput {
-public:
+  public:
     SdlSoundOutput();
     ~SdlSoundOutput() override;
     SdlSoundOutput(const SdlSoundOutput&) = delete;
@@ -19,7 +19,7 @@ public:
     Millis Start(const std::string& name) override;
     void Finish() override;
 
-private:
+  private:
     bool OpenDevice();
     void CloseDevice();
     Mix_Chunk* LoadChime();

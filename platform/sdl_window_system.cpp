@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-SDL_Window* WindowOf(WindowId id) { return SDL_GetWindowFromID(id); }
+SDL_Window* WindowOf(WindowId id) {
+    return SDL_GetWindowFromID(id);
+}
 
 Key KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -51,8 +53,9 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT) {
                 return std::nullopt;
             }
-            return make(event.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
-                        event.button.windowID, Key::Other, Point{event.button.x, event.button.y});
+            return make(
+                event.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
+                event.button.windowID, Key::Other, Point{event.button.x, event.button.y});
         default:
             return std::nullopt;
     }
@@ -70,7 +73,9 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     }
 }
 
-SdlWindowSystem::~SdlWindowSystem() { SDL_Quit(); }
+SdlWindowSystem::~SdlWindowSystem() {
+    SDL_Quit();
+}
 
 Size SdlWindowSystem::ScreenSize() {
     SDL_Rect bounds{};
@@ -88,10 +93,9 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     if (options.stay_on_top) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), options.bounds.left, options.bounds.top,
-                         std::max(1, options.bounds.width), std::max(1, options.bounds.height),
-                         flags);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), options.bounds.left,
+                                          options.bounds.top, std::max(1, options.bounds.width),
+                                          std::max(1, options.bounds.height), flags);
     if (window == nullptr) {
         throw std::runtime_error(std::string("Cannot create a window: ") + SDL_GetError());
     }
@@ -142,8 +146,8 @@ void SdlWindowSystem::Present(WindowId id, const Bitmap& frame) {
     }
     int width = std::min(frame.width, surface->w);
     int height = std::min(frame.height, surface->h);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels.data(),
-                      frame.width * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels.data(), frame.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
     SDL_UpdateWindowSurface(window);
 }
 

@@ -7,7 +7,7 @@ namespace platform {
 // Windows through SDL2 (X11 or Wayland). Sleeps in SDL's event wait: no polling.
 // SIGTERM and SIGINT arrive as a Quit event.
 class SdlWindowSystem final : public WindowSystem {
-public:
+  public:
     explicit SdlWindowSystem(const Clock& clock);
     ~SdlWindowSystem() override;
     SdlWindowSystem(const SdlWindowSystem&) = delete;
@@ -21,7 +21,7 @@ public:
     void Present(WindowId window, const Bitmap& frame) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
 
-private:
+  private:
     const Clock& clock_;
 };
 

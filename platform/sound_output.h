@@ -8,7 +8,7 @@ namespace platform {
 
 // Where the announcements play. The program uses SDL2_mixer; tests use a fake that records.
 class SoundOutput {
-public:
+  public:
     virtual ~SoundOutput() = default;
     // Starts playing the sound file of that name ("\" separators allowed) and returns how long
     // it lasts in milliseconds. A name that is no playable file, an empty one included, plays

@@ -32,7 +32,7 @@ struct WindowOptions {
 // The window system behind the toolkit: windows that show a bitmap, and the one wait for
 // events. The program uses the SDL implementation; tests use a fake on virtual time.
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
 
     // The primary screen's size in pixels, read anew at every call.

@@ -9,7 +9,7 @@
 namespace settings {
 
 class ConversionError : public std::invalid_argument {
-public:
+  public:
     explicit ConversionError(std::string_view text);
 };
 

@@ -38,7 +38,9 @@ void Application::Register(platform::WindowId window, WindowClient* client) {
     clients_[window] = client;
 }
 
-void Application::Unregister(platform::WindowId window) { clients_.erase(window); }
+void Application::Unregister(platform::WindowId window) {
+    clients_.erase(window);
+}
 
 void Application::MessageBox(const std::string& text, const std::string& caption,
                              MessageIcon icon) {

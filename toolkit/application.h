@@ -24,7 +24,7 @@ std::string WithFullStop(std::string message);
 
 // The application: its title, its windows, the event loop and the error report.
 class Application {
-public:
+  public:
     // While this many error reports are open, further errors are not shown.
     static constexpr std::size_t kMaxOpenReports = 3;
 
@@ -57,7 +57,7 @@ public:
     std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)>
         on_message_box;
 
-private:
+  private:
     void Dispatch(const platform::WindowEvent& event);
     void PaintAll();
 

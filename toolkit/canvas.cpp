@@ -55,10 +55,12 @@ void Canvas::StretchDraw(const Bitmap& picture, const Rect& destination) {
 void Canvas::DrawMask(const platform::AlphaMask& mask, Point at, Color color) {
     Rect target = ToTarget({at.x, at.y, mask.width, mask.height});
     Rect area = target.Intersect(clip_);
-    const std::uint32_t red = (color >> 16) & 0xFF, green = (color >> 8) & 0xFF, blue = color & 0xFF;
+    const std::uint32_t red = (color >> 16) & 0xFF, green = (color >> 8) & 0xFF,
+                        blue = color & 0xFF;
     for (int y = area.top; y < area.bottom(); ++y) {
-        const std::uint8_t* coverage =
-            mask.alpha.data() + std::size_t(y - target.top) * mask.width + (area.left - target.left);
+        const std::uint8_t* coverage = mask.alpha.data() +
+                                       std::size_t(y - target.top) * mask.width +
+                                       (area.left - target.left);
         std::uint32_t* row = target_->Row(y);
         for (int x = area.left; x < area.right(); ++x, ++coverage) {
             std::uint32_t a = *coverage;
@@ -69,8 +71,8 @@ void Canvas::DrawMask(const platform::AlphaMask& mask, Point at, Color color) {
             auto mix = [a](std::uint32_t over, std::uint32_t below) {
                 return (over * a + below * (255 - a) + 127) / 255;
             };
-            row[x] = (mix(red, (under >> 16) & 0xFF) << 16) | (mix(green, (under >> 8) & 0xFF) << 8) |
-                     mix(blue, under & 0xFF);
+            row[x] = (mix(red, (under >> 16) & 0xFF) << 16) |
+                     (mix(green, (under >> 8) & 0xFF) << 8) | mix(blue, under & 0xFF);
         }
     }
 }

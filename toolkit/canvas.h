@@ -14,7 +14,7 @@ using platform::Size;
 // Draws into a bitmap through an origin and a clip rectangle. Coordinates are relative to the
 // origin; nothing outside the clip is touched.
 class Canvas {
-public:
+  public:
     explicit Canvas(Bitmap& target);
 
     // A canvas for the area `area` of this one: its origin at area's corner, clipped to it.
@@ -29,8 +29,9 @@ public:
     // Blends `color` through the mask's coverage, its top-left corner at `at`.
     void DrawMask(const platform::AlphaMask& mask, Point at, Color color);
 
-private:
-    Canvas(Bitmap* target, Point origin, Rect clip) : target_(target), origin_(origin), clip_(clip) {}
+  private:
+    Canvas(Bitmap* target, Point origin, Rect clip)
+        : target_(target), origin_(origin), clip_(clip) {}
     Rect ToTarget(const Rect& rect) const { return rect.Offset(origin_.x, origin_.y); }
 
     Bitmap* target_;

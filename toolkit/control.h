@@ -32,7 +32,7 @@ struct PaintErrors {
 // A rectangle of the window with a parent, children in paint order (bottom first), anchors,
 // alignment and size limits. Every setter acts only when it changes something.
 class Control {
-public:
+  public:
     Control() = default;
     virtual ~Control();
     Control(const Control&) = delete;
@@ -74,7 +74,7 @@ public:
     // Paints this control and its children, clipped to the control's bounds.
     void PaintTree(Canvas& parent_canvas, PaintErrors& errors);
 
-protected:
+  protected:
     // Draws the control itself; the canvas's origin is its top-left corner.
     virtual void Paint(Canvas&, PaintErrors&) {}
     // The area that client-aligned children fill, in the control's own coordinates.
@@ -86,7 +86,7 @@ protected:
     // Lays the children out again after this control's client area changed.
     void RealignChildren();
 
-private:
+  private:
     void SetBoundsInternal(Rect bounds, bool by_program);
     void ApplyConstraints();
     void RememberAnchorDistances();

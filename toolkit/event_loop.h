@@ -12,7 +12,7 @@ namespace toolkit {
 // system's wait until the next tick is due or an event comes; it never spins. A modal box
 // runs it again, nested, so ticks go on while the box is open.
 class EventLoop {
-public:
+  public:
     EventLoop(const platform::Clock& clock, platform::WindowSystem& windows);
 
     platform::Millis Now() const { return clock_.Now(); }
@@ -36,7 +36,7 @@ public:
     // meanwhile (redraws, a request to close). Returns early when the program is ending.
     void WaitWithoutTicks(platform::Millis deadline);
 
-private:
+  private:
     friend class Timer;
     void Register(Timer* timer) { timers_.push_back(timer); }
     void Unregister(Timer* timer);

@@ -21,9 +21,13 @@ Form::~Form() {
     }
 }
 
-void Form::SetWindowLeft(int left) { window_bounds_.left = left; }
+void Form::SetWindowLeft(int left) {
+    window_bounds_.left = left;
+}
 
-void Form::SetWindowTop(int top) { window_bounds_.top = top; }
+void Form::SetWindowTop(int top) {
+    window_bounds_.top = top;
+}
 
 void Form::SetWindowWidth(int width) {
     if (width != window_bounds_.width) {
@@ -53,7 +57,9 @@ void Form::SetWindowState(WindowState state) {
     }
 }
 
-void Form::SetFormStyle(FormStyle style) { form_style_ = style; }
+void Form::SetFormStyle(FormStyle style) {
+    form_style_ = style;
+}
 
 void Form::SetColor(Color color) {
     if (color != color_) {
@@ -136,6 +142,8 @@ void Form::PaintIfNeeded() {
     }
 }
 
-void Form::Paint(Canvas& canvas, PaintErrors&) { canvas.Fill({0, 0, Width(), Height()}, color_); }
+void Form::Paint(Canvas& canvas, PaintErrors&) {
+    canvas.Fill({0, 0, Width(), Height()}, color_);
+}
 
 }  // namespace toolkit

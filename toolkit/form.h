@@ -18,7 +18,7 @@ enum class FormStyle { Normal, StayOnTop };
 // the bounds it has when it is not maximised. Its window of the window system is created,
 // hidden, when the form is first shown.
 class Form : public Control, public WindowClient {
-public:
+  public:
     explicit Form(Application& app);
     ~Form() override;
 
@@ -51,11 +51,11 @@ public:
     // The frame on screen (for tests and screenshots).
     const platform::Bitmap& Frame() const { return frame_; }
 
-protected:
+  protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
     void RequestRedraw() override { dirty_ = true; }
 
-private:
+  private:
     void UpdateClientSize();
 
     Application& app_;

@@ -11,15 +11,15 @@ namespace toolkit {
 // A picture view: draws its picture stretched over its whole area, opaque; without a picture
 // it draws nothing, so what lies beneath shows through.
 class Image : public Control {
-public:
+  public:
     // Throws std::runtime_error with the loader's text; the old picture stays then.
     void LoadFromFile(const std::string& path);
     bool HasPicture() const { return picture_ != nullptr; }
 
-protected:
+  protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
 
-private:
+  private:
     std::unique_ptr<Picture> picture_;
 };
 

@@ -141,7 +141,9 @@ void Label::SetAlignment(Alignment alignment) {
     }
 }
 
-int Label::LineHeight() const { return font_ ? font_->LineHeight() : 0; }
+int Label::LineHeight() const {
+    return font_ ? font_->LineHeight() : 0;
+}
 
 std::shared_ptr<const platform::Font> Label::FontFor(std::u32string_view needed) {
     if (!primary_) {

@@ -22,7 +22,7 @@ int PointsToPixels(int points);
 // character widths; "&" underlines the next character and "&&" shows one "&". 8-bit text that
 // is not UTF-8 is shown as Windows-1251.
 class Label : public Control {
-public:
+  public:
     Label();
     ~Label() override;
 
@@ -42,10 +42,10 @@ public:
     // The height of one line of the label's present font.
     int LineHeight() const;
 
-protected:
+  protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
 
-private:
+  private:
     struct Segment;
     struct Line;
     void Relayout();

@@ -27,7 +27,9 @@ void LineBuffer::SetText(std::string_view text) {
     lines_ = std::move(lines);
 }
 
-void LineBuffer::LoadFromFile(const std::string& path) { SetText(platform::ReadSharedFile(path)); }
+void LineBuffer::LoadFromFile(const std::string& path) {
+    SetText(platform::ReadSharedFile(path));
+}
 
 std::string LineBuffer::Line(std::size_t index) const {
     if (index >= lines_.size()) {

@@ -9,7 +9,7 @@ namespace toolkit {
 
 // A list of 8-bit text lines, as the hidden multi-line text controls hold them.
 class LineBuffer {
-public:
+  public:
     // The longest text that reading one line gives.
     static constexpr std::size_t kMaxLineRead = 4096;
 
@@ -28,7 +28,7 @@ public:
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 

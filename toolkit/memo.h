@@ -7,7 +7,7 @@ namespace toolkit {
 
 // A hidden multi-line text control used as a line buffer. It draws nothing.
 class Memo : public Control {
-public:
+  public:
     Memo() { SetVisible(false); }
     LineBuffer Lines;
 };

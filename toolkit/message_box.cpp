@@ -48,8 +48,7 @@ void DrawErrorIcon(Canvas& canvas, Point at) {
 
 }  // namespace
 
-MessageBox::MessageBox(Application& app, std::string text, std::string caption,
-                       MessageIcon icon)
+MessageBox::MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon)
     : app_(app), lines_(SplitText(text)), caption_(platform::DisplayUtf8(caption)), icon_(icon) {
     std::u32string needed = platform::DecodeUtf8(caption_);
     for (const std::string& line : lines_) {

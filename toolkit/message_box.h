@@ -16,7 +16,7 @@ namespace toolkit {
 // Enter, Space or Escape, or by the window system's close request. Its nested event loop keeps
 // the timers ticking while it is open.
 class MessageBox final : public WindowClient {
-public:
+  public:
     MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon);
     ~MessageBox() override;
     MessageBox(const MessageBox&) = delete;
@@ -28,7 +28,7 @@ public:
     void HandleEvent(const platform::WindowEvent& event) override;
     void PaintIfNeeded() override;
 
-private:
+  private:
     void Layout();
     void Paint();
     platform::Rect ButtonRect() const;

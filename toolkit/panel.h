@@ -7,14 +7,14 @@ namespace toolkit {
 
 // A filled area with a raised bevel, one pixel wide, around its client area.
 class Panel : public Control {
-public:
+  public:
     void SetColor(Color color);
 
-protected:
+  protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
     Rect ClientRect() const override;
 
-private:
+  private:
     static constexpr int kBevelWidth = 1;
     Color color_ = clBtnFace;
 };

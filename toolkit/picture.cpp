@@ -1,8 +1,8 @@
 #include "toolkit/picture.h"
 
+#include <strings.h>
 #include <map>
 #include <stdexcept>
-#include <strings.h>
 
 #include "platform/files.h"
 
@@ -73,6 +73,8 @@ std::optional<std::string> Picture::Decode(platform::Size size) {
     return std::nullopt;
 }
 
-const platform::Bitmap* Picture::Pixels() const { return has_rows_ ? &bitmap_ : nullptr; }
+const platform::Bitmap* Picture::Pixels() const {
+    return has_rows_ ? &bitmap_ : nullptr;
+}
 
 }  // namespace toolkit

@@ -14,7 +14,7 @@ namespace toolkit {
 
 // Picture types by file extension. "jpg" and "jpeg" are registered from the start.
 class PictureFormats {
-public:
+  public:
     // The description of the type registered for the extension (no dot, any case), or none.
     static std::optional<std::string> Find(const std::string& extension);
 };
@@ -23,7 +23,7 @@ public:
 // first drawing and kept for later ones. The pixels are kept at the size they are drawn at,
 // which is what stretching the full picture gives, for a fraction of the memory and time.
 class Picture {
-public:
+  public:
     // Loads the file and reads its header. Throws std::runtime_error with the loader's text:
     // "Unknown picture file extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d".
     static std::unique_ptr<Picture> LoadFromFile(const std::string& path);
@@ -35,7 +35,7 @@ public:
     // The decoded pixels; null before Decode() or when nothing could be decoded.
     const platform::Bitmap* Pixels() const;
 
-private:
+  private:
     explicit Picture(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     std::vector<std::uint8_t> bytes_;

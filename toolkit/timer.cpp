@@ -4,9 +4,13 @@
 
 namespace toolkit {
 
-Timer::Timer(EventLoop& loop) : loop_(loop) { loop_.Register(this); }
+Timer::Timer(EventLoop& loop) : loop_(loop) {
+    loop_.Register(this);
+}
 
-Timer::~Timer() { loop_.Unregister(this); }
+Timer::~Timer() {
+    loop_.Unregister(this);
+}
 
 void Timer::SetEnabled(bool enabled) {
     if (enabled != enabled_) {

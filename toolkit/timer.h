@@ -16,7 +16,7 @@ class EventLoop;
 // starts a fresh full interval. Ticks are dispatched by a running event loop, at most one
 // pending per timer.
 class Timer {
-public:
+  public:
     explicit Timer(EventLoop& loop);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -32,7 +32,7 @@ public:
     // When the next tick is due, on the loop's clock; none while the timer does not run.
     std::optional<platform::Millis> Due() const { return due_; }
 
-private:
+  private:
     friend class EventLoop;
     void Restart();
     // Called by the loop: the handler runs and the next tick is scheduled in phase.

@@ -21,8 +21,8 @@ TEST(FindMatching, CaseInsensitiveWithHiddenFilesAndFolders) {
     ::mkdir("img/folder.jpg", 0755);
     std::vector<std::string> names = platform::FindMatching("img", "*.jpg", 101);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".hidden.jpg", "B.JPG", "a.jpg", "c.Jpg",
-                                               "folder.jpg"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".hidden.jpg", "B.JPG", "a.jpg", "c.Jpg", "folder.jpg"}));
 }
 
 TEST(FindMatching, MissingFolderAndLimit) {

@@ -142,8 +142,8 @@ TEST(DroppedFile, ReadsInPlaceWhereTheFolderRefusesTheClaim) {
     }
     TempDir dir;
     WriteFile("box/vivod.txt", "in place");
-    std::filesystem::permissions("box", std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        "box", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     DroppedFile file("box/vivod.txt");
     EXPECT_EQ(file.Take(), "in place");
 }
@@ -160,8 +160,8 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
         auto start = std::chrono::steady_clock::now();
         int trial = 1;
         // Bounded in time as well, for slow machines.
-        for (; trial <= kTrials &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(8);
+        for (;
+             trial <= kTrials && std::chrono::steady_clock::now() - start < std::chrono::seconds(8);
              ++trial) {
             for (int version = 1; version <= 1 + trial % 3; ++version) {
                 Replace("vivod.txt", std::to_string(trial) + ":" + std::to_string(version));

@@ -47,7 +47,8 @@ TEST_P(DecodesGoodFiles, HeaderAndPixels) {
     platform::DecodedJpeg decoded = platform::DecodeJpeg(Bytes(file));
     EXPECT_FALSE(decoded.error);
     ASSERT_EQ(decoded.bitmap.width, 48);
-    EXPECT_TRUE(Near(decoded.bitmap.At(20, 20), c.expected)) << std::hex << decoded.bitmap.At(20, 20);
+    EXPECT_TRUE(Near(decoded.bitmap.At(20, 20), c.expected))
+        << std::hex << decoded.bitmap.At(20, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,11 +81,10 @@ TEST_P(RefusesBadFiles, WithLibjpegsCode) {
     EXPECT_EQ(decoded.error->code(), c.decode_code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusesBadFiles,
-    ::testing::Values(BadCase{"empty", "", 42, 42},
-                      BadCase{"text", "this is no picture", 53, 53}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RefusesBadFiles,
+                         ::testing::Values(BadCase{"empty", "", 42, 42},
+                                           BadCase{"text", "this is no picture", 53, 53}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JpegDecoder, SoiOnlyFailsInTheHeader) {
     std::string data("\xFF\xD8", 2);

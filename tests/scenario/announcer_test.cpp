@@ -8,7 +8,7 @@ using testing_support::Exists;
 using Played = std::vector<std::pair<std::string, Millis>>;
 
 class Announcer : public Harness {
-protected:
+  protected:
     void SetUp() override {
         WriteDemo(10, {0xE00000, 0x00C000});
         Start();
@@ -28,9 +28,9 @@ TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {
     At(5501, [&] { EXPECT_EQ(form->Timer3.Due(), 6500); });
     RunUntil(10000);
     // Polls at 1 s; each sound lasts 0.5 s and is followed by a second of silence.
-    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000},
-                                    {"snd\\window2.wav", 2500},
-                                    {"snd\\gong.wav", 4000}}));
+    EXPECT_EQ(
+        sound.played,
+        (Played{{"snd\\window1.wav", 1000}, {"snd\\window2.wav", 2500}, {"snd\\gong.wav", 4000}}));
     EXPECT_EQ(sound.finished, (std::vector<Millis>{1500, 3000, 4500}));
 }
 
@@ -74,7 +74,8 @@ TEST_F(Announcer, AnEmptyFileIsDeletedAndPlaysNothing) {
 
 TEST_F(Announcer, AFileStillBeingWrittenIsLeftUntilItsWriterCloses) {
     std::unique_ptr<testing_support::WriterProcess> writer;
-    At(500, [&] { writer = std::make_unique<testing_support::WriterProcess>("call.txt", "1\n2\n"); });
+    At(500,
+       [&] { writer = std::make_unique<testing_support::WriterProcess>("call.txt", "1\n2\n"); });
     At(3500, [&] {
         EXPECT_TRUE(Exists("call.txt"));
         EXPECT_TRUE(sound.played.empty());

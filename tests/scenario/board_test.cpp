@@ -9,7 +9,7 @@ namespace {
 using testing_support::Exists;
 
 class Board : public Harness {
-protected:
+  protected:
     void SetUp() override {
         WriteDemo(10, {0xE00000, 0x00C000});
         Start();
@@ -97,23 +97,25 @@ TEST_P(BoardContent, ShowsWhatTheLinesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BoardContent,
-    ::testing::Values(
-        Content{"at_sign", "@", "", false}, Content{"at_sign_crlf", "@\r\n", "", false},
-        Content{"blank_after", "@ ", "@ \r", true}, Content{"blank_before", " @", " @\r", true},
-        Content{"two_at_signs", "@@", "@@\r", true},
-        Content{"bom_at_sign", "\xEF\xBB\xBF@", "\xEF\xBB\xBF@\r", true},
-        Content{"empty_file", "", "", true}, Content{"one_break", "x\n", "x\r", true},
-        Content{"two_breaks", "x\n\n", "\rx\r", true},
-        Content{"lf_cr_is_two", "a\n\rb", "b\r\ra\r", true},
-        Content{"lone_cr", "a\rb", "b\ra\r", true},
-        Content{"zero_byte_ends_text", std::string("a\nb\0c\nd", 7), "b\ra\r", true},
-        Content{"ampersands_stay_in_the_caption", "A&B\nA&&B", "A&&B\rA&B\r", true}),
+    ::testing::Values(Content{"at_sign", "@", "", false},
+                      Content{"at_sign_crlf", "@\r\n", "", false},
+                      Content{"blank_after", "@ ", "@ \r", true},
+                      Content{"blank_before", " @", " @\r", true},
+                      Content{"two_at_signs", "@@", "@@\r", true},
+                      Content{"bom_at_sign", "\xEF\xBB\xBF@", "\xEF\xBB\xBF@\r", true},
+                      Content{"empty_file", "", "", true}, Content{"one_break", "x\n", "x\r", true},
+                      Content{"two_breaks", "x\n\n", "\rx\r", true},
+                      Content{"lf_cr_is_two", "a\n\rb", "b\r\ra\r", true},
+                      Content{"lone_cr", "a\rb", "b\ra\r", true},
+                      Content{"zero_byte_ends_text", std::string("a\nb\0c\nd", 7), "b\ra\r", true},
+                      Content{"ampersands_stay_in_the_caption", "A&B\nA&&B", "A&&B\rA&B\r", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Board, AFileStillBeingWrittenWaitsForItsWriter) {
     Board_(1000, "old text");
     std::unique_ptr<testing_support::WriterProcess> writer;
-    At(2000, [&] { writer = std::make_unique<testing_support::WriterProcess>("vivod.txt", "new text"); });
+    At(2000,
+       [&] { writer = std::make_unique<testing_support::WriterProcess>("vivod.txt", "new text"); });
     At(3000, [&] {
         // The labels were emptied, nothing else changed, and the file stays.
         EXPECT_TRUE(Exists("vivod.txt"));

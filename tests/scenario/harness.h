@@ -26,7 +26,7 @@ struct Box {
 
 // The whole program on virtual time in a scratch folder: a fake screen, fake sound.
 class Harness : public ::testing::Test {
-protected:
+  protected:
     platform::ManualClock clock;
     testing_support::TempDir dir;
     testing_support::FakeWindowSystem windows{clock, {1920, 1080}};

@@ -11,7 +11,7 @@ using testing_support::Near;
 using testing_support::SolidJpeg;
 
 class Slides : public Harness {
-protected:
+  protected:
     // The colour in the middle of the slide view.
     platform::Color Shown() { return ScreenAt(960, 540); }
     static constexpr platform::Color kBackground = 0x336699;
@@ -31,9 +31,8 @@ TEST_F(Slides, RotationTakesNPlusOneTicksInListingOrder) {
     std::vector<platform::Color> expected = {kBackground, order[0], order[1], order[2],
                                              order[2],    order[0], order[1]};
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        At(Millis(k) * 10000 + 5000, [&, k] {
-            EXPECT_TRUE(Near(Shown(), expected[k])) << "at " << k * 10 + 5 << " s";
-        });
+        At(Millis(k) * 10000 + 5000,
+           [&, k] { EXPECT_TRUE(Near(Shown(), expected[k])) << "at " << k * 10 + 5 << " s"; });
     }
     RunUntil(70000);
     EXPECT_TRUE(boxes.empty());

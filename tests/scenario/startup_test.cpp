@@ -106,8 +106,8 @@ TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
     windows.At(100, [&] { windows.PressKey(platform::Key::Enter); });
     Start();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot open file \"" + dir.path() +
-                                 "/bg.jpg\". No such file or directory.");
+    EXPECT_EQ(boxes[0].text,
+              "Cannot open file \"" + dir.path() + "/bg.jpg\". No such file or directory.");
     EXPECT_EQ(boxes[0].icon, toolkit::MessageIcon::Error);
     EXPECT_TRUE(windows.Get(form->Window()).visible);
     // Nothing after the background ran: no settings, no slide timer, description layout.
@@ -146,7 +146,8 @@ TEST_F(Startup, SlideIntervalEdgeCases) {
 TEST_F(Startup, ProgramEndsWhenTheWindowIsClosed) {
     WriteDemo();
     windows.At(3000, [&] {
-        windows.Post({platform::EventKind::CloseRequested, windows.TopWindow(), platform::Key::Other, {}});
+        windows.Post(
+            {platform::EventKind::CloseRequested, windows.TopWindow(), platform::Key::Other, {}});
     });
     app::RunProgram(app, sound);
     EXPECT_EQ(clock.Now(), 3000);

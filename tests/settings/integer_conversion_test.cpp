@@ -27,8 +27,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"15", 15}, Case{" 15", 15}, Case{"   +15", 15}, Case{"-5", -5}, Case{"0", 0},
         Case{"007", 7}, Case{"$F", 15}, Case{"0x0F", 15}, Case{"0X0f", 15}, Case{"x1f", 31},
         Case{"X1F", 31}, Case{"$A", 10}, Case{"2147483647", 2147483647},
-        Case{"-2147483648", -2147483647 - 1}, Case{"$FFFFFFFF", -1}, Case{"$80000000", -2147483647 - 1},
-        Case{"-$FFFFFFFF", 1}, Case{"$000000010", 16}, Case{"-0x10", -16},
+        Case{"-2147483648", -2147483647 - 1}, Case{"$FFFFFFFF", -1},
+        Case{"$80000000", -2147483647 - 1}, Case{"-$FFFFFFFF", 1}, Case{"$000000010", 16},
+        Case{"-0x10", -16},
         // Refused: trailing blank, tab, empty, sign alone, prefix alone, junk, out of range.
         Case{"15 ", std::nullopt}, Case{"\t15", std::nullopt}, Case{"", std::nullopt},
         Case{"   ", std::nullopt}, Case{"+", std::nullopt}, Case{"-", std::nullopt},

@@ -31,7 +31,9 @@ platform::WindowId FakeWindowSystem::CreateWindow(const platform::WindowOptions&
     return id;
 }
 
-void FakeWindowSystem::DestroyWindow(platform::WindowId id) { windows_[id].destroyed = true; }
+void FakeWindowSystem::DestroyWindow(platform::WindowId id) {
+    windows_[id].destroyed = true;
+}
 
 void FakeWindowSystem::ShowWindow(platform::WindowId id, bool fill_screen) {
     Window& window = windows_[id];

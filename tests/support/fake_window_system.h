@@ -16,7 +16,7 @@ namespace testing_support {
 // A window system on virtual time. Waiting moves the clock to the deadline; actions scheduled
 // with At() run when the clock reaches them, inside the program's wait, as outside events do.
 class FakeWindowSystem final : public platform::WindowSystem {
-public:
+  public:
     struct Window {
         platform::WindowOptions options;
         bool visible = false;
@@ -47,9 +47,10 @@ public:
     void ShowWindow(platform::WindowId window, bool fill_screen) override;
     platform::Size ClientSize(platform::WindowId window) override;
     void Present(platform::WindowId window, const platform::Bitmap& frame) override;
-    std::optional<platform::WindowEvent> WaitEvent(std::optional<platform::Millis> deadline) override;
+    std::optional<platform::WindowEvent> WaitEvent(
+        std::optional<platform::Millis> deadline) override;
 
-private:
+  private:
     platform::ManualClock& clock_;
     std::multimap<platform::Millis, std::function<void()>> actions_;
     std::vector<platform::WindowEvent> queue_;
@@ -57,14 +58,14 @@ private:
     std::vector<platform::WindowId> created_;
     platform::WindowId next_id_ = 1;
 
-public:
+  public:
     platform::Size screen;
 };
 
 // Records what it is asked to play; each sound lasts `length` ms of virtual time (or the
 // length given for its name).
 class FakeSoundOutput final : public platform::SoundOutput {
-public:
+  public:
     explicit FakeSoundOutput(platform::ManualClock& clock) : clock_(clock) {}
     platform::Millis Start(const std::string& name) override {
         played.emplace_back(name, clock_.Now());
@@ -78,7 +79,7 @@ public:
     std::map<std::string, platform::Millis> lengths;
     platform::Millis length = 500;
 
-private:
+  private:
     platform::ManualClock& clock_;
 };
 

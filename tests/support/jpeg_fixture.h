@@ -17,7 +17,8 @@ std::string MakeJpeg(int width, int height, const std::function<platform::Color(
 
 inline std::string SolidJpeg(int width, int height, platform::Color color,
                              JpegKind kind = JpegKind::Baseline) {
-    return MakeJpeg(width, height, [color](int, int) { return color; }, kind);
+    return MakeJpeg(
+        width, height, [color](int, int) { return color; }, kind);
 }
 
 // True when the colours differ by at most `tolerance` in each channel (JPEG is lossy).

@@ -43,6 +43,8 @@ std::string ReadFile(const std::string& path) {
     return buffer.str();
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 }  // namespace testing_support

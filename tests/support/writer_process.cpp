@@ -21,7 +21,8 @@ WriterProcess::WriterProcess(const std::string& path, const std::string& content
         ignored = ::write(from_child[1], &ready, 1);
         char command;
         ignored = ::read(to_child[0], &command, 1);
-        ignored = ::write(fd, content.data() + content.size() / 2, content.size() - content.size() / 2);
+        ignored =
+            ::write(fd, content.data() + content.size() / 2, content.size() - content.size() / 2);
         (void)ignored;
         ::close(fd);
         ::_exit(0);
@@ -36,7 +37,9 @@ WriterProcess::WriterProcess(const std::string& path, const std::string& content
     ::close(from_child[0]);
 }
 
-WriterProcess::~WriterProcess() { Close(); }
+WriterProcess::~WriterProcess() {
+    Close();
+}
 
 void WriterProcess::Close() {
     if (child_ <= 0) {

@@ -8,7 +8,7 @@ namespace testing_support {
 
 // A child process that holds a file open for writing until told to close it.
 class WriterProcess {
-public:
+  public:
     // Returns once the child has the file open.
     explicit WriterProcess(const std::string& path, const std::string& content = "");
     ~WriterProcess();
@@ -18,7 +18,7 @@ public:
     // Writes the rest, closes the file and waits for the child to end.
     void Close();
 
-private:
+  private:
     pid_t child_ = -1;
     int command_ = -1;
 };

@@ -6,8 +6,8 @@
 
 namespace {
 
-using toolkit::Control;
 using platform::Rect;
+using toolkit::Control;
 
 TEST(Constraints, LimitsApplyToTheSizeAndToEachOther) {
     Control view;

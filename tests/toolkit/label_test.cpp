@@ -11,8 +11,8 @@ struct BoardLabel : toolkit::Label {
     BoardLabel() {
         toolkit::Label& label = *this;
         label.SetFontFamily("Comic Sans MS");
-    label.SetFontBold(true);
-    label.SetFontHeight(200);
+        label.SetFontBold(true);
+        label.SetFontHeight(200);
         label.SetAlignment(toolkit::Alignment::Center);
     }
 };

@@ -30,14 +30,15 @@ TEST_P(LineSplitting, FollowsTheFileRules) {
     EXPECT_EQ(AllLines(buffer), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LineSplitting,
-    ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\r\n", {"a"}}, Case{"a\n", {"a"}},
-                      Case{"a\r", {"a"}}, Case{"a\r\n\r\n", {"a", ""}}, Case{"a\n\r", {"a", ""}},
-                      Case{"a\r\nb\rc\nd", {"a", "b", "c", "d"}}, Case{"\n", {""}},
-                      Case{"\n\n", {"", ""}}, Case{" a \t", {" a \t"}},
-                      Case{std::string("ab\0cd\nef", 8), {"ab"}},
-                      Case{"\xEF\xBB\xBF@", {"\xEF\xBB\xBF@"}}));
+INSTANTIATE_TEST_SUITE_P(Table, LineSplitting,
+                         ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\r\n", {"a"}},
+                                           Case{"a\n", {"a"}}, Case{"a\r", {"a"}},
+                                           Case{"a\r\n\r\n", {"a", ""}}, Case{"a\n\r", {"a", ""}},
+                                           Case{"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                                           Case{"\n", {""}}, Case{"\n\n", {"", ""}},
+                                           Case{" a \t", {" a \t"}},
+                                           Case{std::string("ab\0cd\nef", 8), {"ab"}},
+                                           Case{"\xEF\xBB\xBF@", {"\xEF\xBB\xBF@"}}));
 
 TEST(LineBuffer, ReadingIsCappedAndPastTheEndIsEmpty) {
     toolkit::LineBuffer buffer;

@@ -40,7 +40,7 @@ TEST_F(LoopFixture, SettersActOnlyOnAChange) {
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
     windows.At(1500, [&] {
-        timer.SetEnabled(true);     // same value: phase kept
+        timer.SetEnabled(true);  // same value: phase kept
         timer.SetInterval(1000);
     });
     windows.At(2500, [&] { timer.SetInterval(700); });  // a change restarts the countdown
