@@ -4,23 +4,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BINARY=${INFOSCREEN:-$ROOT/build/infoscreen}
 [ -x "$BINARY" ] || { echo "build first: ./test or ./run" >&2; exit 1; }
 WORK=$(mktemp -d /tmp/infoscreen-bench-XXXXXX)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-start_x() {
-    exec 5< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-    read -r _ XVFB_PID <&5
-    local number
-    read -r number <&5
-    export DISPLAY=":$number"
-}
+source "$ROOT/scripts/xvfb.sh"
 
 make_folder() {  # slide interval in seconds
     cd "$WORK"

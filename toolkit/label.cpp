@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/text_encoding.h"
+#include "toolkit/line_buffer.h"
 
 namespace toolkit {
 
@@ -29,25 +30,6 @@ struct Label::Line {
 };
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            continue;
-        }
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size() || lines.empty()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
 
 std::size_t Utf8Length(const std::string& text, std::size_t at) {
     unsigned char lead = static_cast<unsigned char>(text[at]);
@@ -185,7 +167,11 @@ void Label::AddSegments(Line& line, const std::string& text,
 void Label::Relayout() {
     std::vector<Unprefixed> texts;
     std::string all;
-    for (const std::string& line : SplitLines(caption_)) {
+    std::vector<std::string> caption_lines = SplitLines(caption_);
+    if (caption_lines.empty()) {
+        caption_lines.emplace_back();  // an empty caption is one empty line
+    }
+    for (const std::string& line : caption_lines) {
         texts.push_back(RemovePrefixes(WithoutControls(platform::DisplayUtf8(line))));
         all += texts.back().text;
     }

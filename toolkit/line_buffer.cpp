@@ -4,11 +4,7 @@
 
 namespace toolkit {
 
-void LineBuffer::SetText(std::string_view text) {
-    std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos) {
-        text = text.substr(0, zero);
-    }
+std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -24,7 +20,12 @@ void LineBuffer::SetText(std::string_view text) {
     if (start < text.size()) {
         lines.emplace_back(text.substr(start));
     }
-    lines_ = std::move(lines);
+    return lines;
+}
+
+void LineBuffer::SetText(std::string_view text) {
+    // A zero byte ends the text.
+    lines_ = SplitLines(text.substr(0, text.find('\0')));
 }
 
 void LineBuffer::LoadFromFile(const std::string& path) {

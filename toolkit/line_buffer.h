@@ -7,6 +7,10 @@
 
 namespace toolkit {
 
+// The lines of a text: CR LF, a lone CR and a lone LF each end a line; the empty line after a
+// final line break is not counted.
+std::vector<std::string> SplitLines(std::string_view text);
+
 // A list of 8-bit text lines, as the hidden multi-line text controls hold them.
 class LineBuffer {
   public:

@@ -4,30 +4,11 @@ set -euo pipefail
 BINARY=$(readlink -f "$1")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
-XVFB_PID=""
-APP_PID=""
-
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$HERE/../../scripts/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
-}
-
-# Starts Xvfb on a free display of the given size and exports DISPLAY.
-start_x() {
-    local size=${1:-1920x1080}
-    exec 5< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null & echo "pid $!")
-    read -r _ XVFB_PID <&5
-    local number
-    read -r number <&5
-    export DISPLAY=":$number"
 }
 
 # A folder with a background, a frame picture and settings; slides come separately.
