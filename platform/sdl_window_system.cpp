@@ -68,6 +68,9 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     // nor let the screen saver blank it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // We draw every frame ourselves and present it a few times a minute: the window system's
+    // own shared-memory image does, without loading an OpenGL stack (over 100 MB with Mesa).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
     }
