@@ -121,10 +121,11 @@ void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
         // Full screen "desktop" mode covers the task bar too, which a maximised window would
         // leave alone. Without a window manager nobody acts on that request, so the window is
         // also put over the screen by hand, once it is mapped.
+        // SDL ignores moves of a full-screen window, so the move comes first.
         Size screen = ScreenSize();
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowPosition(window, 0, 0);
         SDL_SetWindowSize(window, screen.width, screen.height);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_RaiseWindow(window);
 }

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SIGTERM during a long announcement ends the program within a second; the window stays
+# painted while the sound plays.
+source "$(dirname "$0")/common.sh"
+start_x 640x480
+make_folder
+mkdir snd
+sox -n -r 44100 -c 1 snd/long.wav synth 8 sine 440 2>/dev/null
+printf 'CallFile=call.txt\r\nInterval=10\r\nSound0=snd\\long.wav\r\n' > Settings.ini
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
+start_app
+wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window"
+printf '0\r\n' > .tmp && mv .tmp call.txt
+wait_for '[ ! -e call.txt ]' 3 || fail "the call file was not taken"
+sleep 1
+near "$(pixel 320 240)" 336699 || fail "the window is not painted during the sound"
+kill -TERM "$APP_PID"
+start=$(date +%s%N)
+while kill -0 "$APP_PID" 2>/dev/null; do
+    [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000 ] || fail "still running a second after SIGTERM"
+    sleep 0.02
+done
+echo "ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
+APP_PID=""
+echo "1 passed, 0 failed"
