@@ -136,16 +136,31 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     EXPECT_EQ(file.Take(), "newer");
 }
 
-TEST(DroppedFile, ReadsInPlaceWhereTheFolderRefusesTheClaim) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may rename in any folder";
+// Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
+// and no claim (the file is read in place, and stays, as it cannot be deleted).
+TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
     }
     TempDir dir;
     WriteFile("box/vivod.txt", "in place");
-    std::filesystem::permissions(
-        "box", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    DroppedFile file("box/vivod.txt");
-    EXPECT_EQ(file.Take(), "in place");
+    timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 5, 0}};
+    ::utimensat(AT_FDCWD, "box/vivod.txt", old, 0);
+    ::chmod(".", 0755);
+    ::chmod("box", 0555);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        DroppedFile file("box/vivod.txt");
+        bool ok = file.Take() == "in place" && file.Present();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(Exists("box/vivod.txt"));
 }
 
 // A writer replaces the file by write-then-rename as fast as it can while we take it; after
