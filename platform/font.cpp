@@ -172,6 +172,19 @@ int Font::TextWidth(std::string_view utf8) const {
     return width;
 }
 
+int Font::Advance(char32_t code) const {
+    auto known = advances_.find(code);
+    if (known != advances_.end()) {
+        return known->second;
+    }
+    int advance = 0;
+    if (TTF_GlyphMetrics32(handle_->font, code, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        advance = 0;
+    }
+    advances_.emplace(code, advance);
+    return advance;
+}
+
 int Font::AverageCharWidth() const {
     return TextWidth("x");
 }

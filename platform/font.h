@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/bitmap.h"
 
@@ -33,6 +34,9 @@ class Font {
     int Ascent() const;
     // Width of the text's advance in pixels (UTF-8).
     int TextWidth(std::string_view utf8) const;
+    // The advance of one character in pixels (cached): summed over a text it estimates the
+    // text's width quickly, without shaping or kerning.
+    int Advance(char32_t code) const;
     // The average character width, used for tab stops.
     int AverageCharWidth() const;
     bool Covers(std::u32string_view codes) const;
@@ -45,6 +49,7 @@ class Font {
 
     std::unique_ptr<Handle> handle_;
     std::string file_;
+    mutable std::unordered_map<char32_t, int> advances_;
 };
 
 }  // namespace platform

@@ -48,10 +48,10 @@ class Label : public Control {
   private:
     struct Segment;
     struct Line;
+    struct Prepared;
     void Relayout();
-    void AddSegments(Line& line, const std::string& text,
-                     const std::vector<std::pair<std::size_t, std::size_t>>& underlined,
-                     std::size_t start, std::size_t end, int& x);
+    void LayOut(Line& line) const;
+    Prepared Prepare(const Line& line) const;
     std::shared_ptr<const platform::Font> FontFor(std::u32string_view needed);
 
     std::string caption_;

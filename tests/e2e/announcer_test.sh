@@ -8,24 +8,29 @@ make_folder
 mkdir snd
 sox -n -r 44100 -c 1 snd/low.wav synth 0.4 sine 440 2>/dev/null
 sox -n -r 44100 -c 1 snd/high.wav synth 0.3 sine 1000 2>/dev/null
-printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\low.wav\r\nSound1=snd\\high.wav\r\n' \
+echo "this is no sound" > snd/text.wav
+printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\low.wav\r\nSound1=snd\\high.wav\r\nSound2=snd\\text.wav\r\n' \
     > Settings.ini
 mkdir calls
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
 start_app
 sleep 1
-printf '1\r\n\r\n0\r\n' > calls/.tmp && mv calls/.tmp calls/call.txt
+printf '1\r\n\r\n0\r\n2\r\n' > calls/.tmp && mv calls/.tmp calls/call.txt
 wait_for '[ ! -e calls/call.txt ]' 3 || fail "the call file was not taken"
-sleep 4
+sleep 6
 kill -TERM "$APP_PID"
 wait "$APP_PID" || true
 APP_PID=""
 "$SEGMENTS" "$WORK/out.raw" | tee "$WORK/segments.txt"
-[ "$(wc -l < "$WORK/segments.txt")" -eq 2 ] || fail "expected two sounds"
+[ "$(wc -l < "$WORK/segments.txt")" -eq 3 ] || fail "expected three sounds"
 read -r s1 e1 f1 < <(sed -n 1p "$WORK/segments.txt")
 read -r s2 e2 f2 < <(sed -n 2p "$WORK/segments.txt")
 [ "$f1" -gt 900 ] && [ "$f1" -lt 1100 ] || fail "first sound is not the high one ($f1 Hz)"
 [ "$f2" -gt 400 ] && [ "$f2" -lt 480 ] || fail "second sound is not the low one ($f2 Hz)"
+read -r s3 e3 f3 < <(sed -n 3p "$WORK/segments.txt")
+# A file that is no sound plays the built-in chime (880 Hz, then 660 Hz, 0.8 s).
+[ "$f3" -gt 600 ] && [ "$f3" -lt 900 ] || fail "third sound is not the chime ($f3 Hz)"
+[ $((s3 - e2)) -ge 950 ] && [ $((s3 - e2)) -le 1050 ] || fail "no second's pause before the chime"
 gap=$((s2 - e1))
 echo "lengths $((e1 - s1)) ms and $((e2 - s2)) ms, pause $gap ms"
 [ "$gap" -ge 950 ] && [ "$gap" -le 1050 ] || fail "the pause is $gap ms, not one second"
