@@ -111,10 +111,10 @@ Font::Font(std::unique_ptr<Handle> handle, std::string file)
 
 Font::~Font() = default;
 
-std::shared_ptr<const Font> Font::Open(const FontSpec& spec, std::u32string_view needed) {
+std::shared_ptr<const Font> Font::Open(const FontSpec& request, std::u32string_view needed) {
     InitialiseLibraries();
     const std::u32string printable = Printable(needed);
-    const int size = spec.pixel_height > 0 ? spec.pixel_height : 1;
+    const int size = request.pixel_height > 0 ? request.pixel_height : 1;
     auto open = [&](const FaceFile& face) -> std::shared_ptr<const Font> {
         auto handle = std::make_unique<Handle>();
         // At SDL_ttf's 72 dots per inch a point is a pixel: the em is `size` pixels high.
@@ -122,15 +122,15 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec, std::u32string_view
         if (handle->font == nullptr) {
             return nullptr;
         }
-        if (spec.bold && !face.bold) {
+        if (request.bold && !face.bold) {
             TTF_SetFontStyle(handle->font, TTF_STYLE_BOLD);
         }
         return std::shared_ptr<const Font>(new Font(std::move(handle), face.path));
     };
 
     std::shared_ptr<const Font> first;
-    for (const std::string& family : FamiliesToTry(spec.family)) {
-        if (auto face = Match(family.c_str(), spec.bold, nullptr, true)) {
+    for (const std::string& family : FamiliesToTry(request.family)) {
+        if (auto face = Match(family.c_str(), request.bold, nullptr, true)) {
             if (auto font = open(*face)) {
                 if (font->Covers(printable)) {
                     return font;
@@ -140,7 +140,7 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec, std::u32string_view
         }
     }
     std::u32string_view cover(printable);
-    if (auto face = Match("sans-serif", spec.bold, printable.empty() ? nullptr : &cover, false)) {
+    if (auto face = Match("sans-serif", request.bold, printable.empty() ? nullptr : &cover, false)) {
         if (auto font = open(*face)) {
             if (!first || font->Covers(printable)) {
                 return font;
@@ -148,7 +148,7 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec, std::u32string_view
         }
     }
     if (!first) {
-        throw std::runtime_error("No font found for \"" + spec.family + "\"");
+        throw std::runtime_error("No font found for \"" + request.family + "\"");
     }
     return first;
 }
