@@ -140,7 +140,8 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& request, std::u32string_v
         }
     }
     std::u32string_view cover(printable);
-    if (auto face = Match("sans-serif", request.bold, printable.empty() ? nullptr : &cover, false)) {
+    if (auto face =
+            Match("sans-serif", request.bold, printable.empty() ? nullptr : &cover, false)) {
         if (auto font = open(*face)) {
             if (!first || font->Covers(printable)) {
                 return font;
@@ -178,7 +179,8 @@ int Font::Advance(char32_t code) const {
         return known->second;
     }
     int advance = 0;
-    if (TTF_GlyphMetrics32(handle_->font, code, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+    if (TTF_GlyphMetrics32(handle_->font, code, nullptr, nullptr, nullptr, nullptr, &advance) !=
+        0) {
         advance = 0;
     }
     advances_.emplace(code, advance);

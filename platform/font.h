@@ -23,7 +23,8 @@ class Font {
     // Serif" to a common sans family; where that face lacks a character of `needed`, the best
     // match that covers them is taken instead, so no letter is ever drawn as a box. Never
     // fails for a missing family; throws std::runtime_error only when no font at all is found.
-    static std::shared_ptr<const Font> Open(const FontSpec& request, std::u32string_view needed = {});
+    static std::shared_ptr<const Font> Open(const FontSpec& request,
+                                            std::u32string_view needed = {});
 
     ~Font();
     Font(const Font&) = delete;

@@ -128,7 +128,9 @@ void Label::SetAlignment(Alignment alignment) {
     }
 }
 
-int Label::LineHeight() const { return font_ ? font_->LineHeight() : 0; }
+int Label::LineHeight() const {
+    return font_ ? font_->LineHeight() : 0;
+}
 
 std::shared_ptr<const platform::Font> Label::FontFor(std::u32string_view needed) {
     if (!primary_) {
@@ -144,8 +146,8 @@ std::shared_ptr<const platform::Font> Label::FontFor(std::u32string_view needed)
 }
 
 Label::Prepared Label::Prepare(const Line& line) const {
-    std::string shown = WithoutControls(
-        platform::DisplayUtf8(std::string_view(caption_).substr(line.begin, line.end - line.begin)));
+    std::string shown = WithoutControls(platform::DisplayUtf8(
+        std::string_view(caption_).substr(line.begin, line.end - line.begin)));
     Prepared result;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] != '&') {
@@ -229,9 +231,9 @@ void Label::Relayout() {
     // exactly; the others, which are never drawn, only from their glyph advances: their
     // widths matter only in case one of them is the widest, and then to a pixel or two.
     const int max_height = GetConstraints().MaxHeight;
-    const std::size_t in_view =
-        max_height > 0 ? std::size_t(max_height / std::max(1, font_->LineHeight()) + 1)
-                       : lines_.size();
+    const std::size_t in_view = max_height > 0
+                                    ? std::size_t(max_height / std::max(1, font_->LineHeight()) + 1)
+                                    : lines_.size();
     const int tab_width = 8 * std::max(1, font_->AverageCharWidth());
     int widest = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {

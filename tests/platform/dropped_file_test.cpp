@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -217,6 +218,7 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
     for (int trial = 1; trial <= completed; ++trial) {
         lost += taken.count(std::to_string(trial) + ":" + std::to_string(1 + trial % 3)) == 0;
     }
+    std::printf("stress: %d trials, %d last versions lost\n", completed, lost);
     EXPECT_GT(completed, 100);
     EXPECT_EQ(lost, 0) << "of " << completed << " trials";
 }
