@@ -9,7 +9,7 @@ sox -n -r 44100 -c 1 snd/long.wav synth 8 sine 440 2>/dev/null
 printf 'CallFile=call.txt\r\nInterval=10\r\nSound0=snd\\long.wav\r\n' > Settings.ini
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
 start_app
-wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window"
+wait_for_window
 printf '0\r\n' > .tmp && mv .tmp call.txt
 wait_for '[ ! -e call.txt ]' 3 || fail "the call file was not taken"
 sleep 1

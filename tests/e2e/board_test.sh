@@ -5,8 +5,7 @@ source "$(dirname "$0")/common.sh"
 start_x 1280x720
 make_folder
 start_app
-wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window"
-sleep 0.5
+wait_for_window
 near "$(pixel 640 360)" 336699 || fail "not in slide mode at the start"
 printf 'Окно 3\r\nТалон A-15\r\n' > .tmp && mv .tmp vivod.txt
 start=$(date +%s%N)

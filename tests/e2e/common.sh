@@ -52,3 +52,9 @@ wait_for() {
 visible_window() {
     xdotool search --onlyvisible --name '^infoscreen$' 2>/dev/null | tail -1
 }
+
+# Waits until a window of the program is on screen and has had time to draw.
+wait_for_window() {
+    wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window on screen"
+    sleep 0.5
+}

@@ -5,8 +5,7 @@ start_x 1280x720
 make_folder
 rm Settings.ini
 start_app
-wait_for '[ -n "$(visible_window)" ]' 10 || fail "no message box"
-sleep 0.5
+wait_for_window
 box=$(visible_window)
 xdotool getwindowgeometry "$box"
 # Only the box is on screen: the centre is the box, the corners are the bare root window.

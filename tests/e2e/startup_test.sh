@@ -4,8 +4,7 @@ source "$(dirname "$0")/common.sh"
 start_x 1280x720
 make_folder
 start_app
-wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window"
-sleep 0.5
+wait_for_window
 geometry=$(xdotool getwindowgeometry "$(visible_window)")
 echo "$geometry"
 echo "$geometry" | grep -q "Position: 0,0" || fail "window not at the top-left corner"

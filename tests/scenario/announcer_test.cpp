@@ -13,12 +13,7 @@ class Announcer : public Harness {
         WriteDemo(10, {0xE00000, 0x00C000});
         Start();
     }
-    void Call(Millis at, std::string text) {
-        At(at, [text] {
-            WriteFile("call.tmp", text);
-            std::rename("call.tmp", "call.txt");
-        });
-    }
+    void Call(Millis at, std::string text) { Drop(at, "call.txt", std::move(text)); }
 };
 
 TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {

@@ -14,14 +14,8 @@ class Board : public Harness {
         WriteDemo(10, {0xE00000, 0x00C000});
         Start();
     }
-    // Writes the board file the way a queue program should: a temporary name, then a rename.
-    // Actions run before a tick due at the same moment; polls come every 200 ms from 0.
-    void Board_(Millis at, std::string text) {
-        At(at, [text] {
-            WriteFile("vivod.tmp", text);
-            std::rename("vivod.tmp", "vivod.txt");
-        });
-    }
+    // Polls come every 200 ms from 0.
+    void Board_(Millis at, std::string text) { Drop(at, "vivod.txt", std::move(text)); }
 };
 
 TEST_F(Board, TextModeWithinAPollAndBackAfter120Seconds) {

@@ -69,6 +69,14 @@ class Harness : public ::testing::Test {
         app.Loop().Resume();
     }
     void At(Millis when, std::function<void()> action) { windows.At(when, std::move(action)); }
+    // Drops a request file at that time the way a queue program should: a temporary name in
+    // the same folder, then a rename. Actions run before a tick due at the same moment.
+    void Drop(Millis when, std::string path, std::string text) {
+        At(when, [path, text] {
+            WriteFile(path + ".tmp", text);
+            std::rename((path + ".tmp").c_str(), path.c_str());
+        });
+    }
 
     platform::Color ScreenAt(int x, int y) {
         app.Loop().on_idle();
