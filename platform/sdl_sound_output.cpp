@@ -28,7 +28,12 @@ SdlSoundOutput::~SdlSoundOutput() {
 
 bool SdlSoundOutput::OpenDevice() {
     if (open_) {
-        return true;
+        // SDL marks a device that went away (a screen switched off) as stopped: open the
+        // default device anew, which may be the same screen once it is back.
+        if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) {
+            return true;
+        }
+        CloseDevice();
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
@@ -44,7 +49,19 @@ bool SdlSoundOutput::OpenDevice() {
     bytes_per_sample_ = SDL_AUDIO_BITSIZE(format) / 8;
     Mix_AllocateChannels(1);
     open_ = true;
+    device_ = FindOpenDevice();
     return true;
+}
+
+// SDL_mixer does not tell which device it opened. It is the one device of ours that plays;
+// ids from 2 on are those of SDL_OpenAudioDevice. 0 when it cannot be told.
+unsigned SdlSoundOutput::FindOpenDevice() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            return id;
+        }
+    }
+    return 0;
 }
 
 void SdlSoundOutput::CloseDevice() {
@@ -61,6 +78,7 @@ void SdlSoundOutput::CloseDevice() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
+    device_ = 0;
 }
 
 // A short two-tone bell made in the device's own format, so no file is needed.

@@ -24,7 +24,10 @@ class SdlSoundOutput final : public SoundOutput {
     void CloseDevice();
     Mix_Chunk* LoadChime();
 
+    static unsigned FindOpenDevice();
+
     bool open_ = false;
+    unsigned device_ = 0;
     int frequency_ = 0;
     int channels_ = 0;
     int bytes_per_sample_ = 0;
