@@ -52,7 +52,4 @@ inline constexpr int kQuietMillis = 200;
 // FileError when it cannot be opened or read (a directory, missing, access refused).
 std::string ReadSharedFile(const std::string& path, WriterCheck check = WriterCheck::Lease);
 
-// Deletes a file; the outcome is not reported.
-void DeleteFileQuietly(const std::string& path) noexcept;
-
 }  // namespace platform
