@@ -58,8 +58,4 @@ std::string ReadSharedFile(const std::string& path, WriterCheck check) {
     return content;
 }
 
-void DeleteFileQuietly(const std::string& path) noexcept {
-    ::unlink(NativePath(path).c_str());
-}
-
 }  // namespace platform

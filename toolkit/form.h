@@ -32,9 +32,6 @@ class Form : public Control, public WindowClient {
     void SetBorderStyle(BorderStyle style);
     void SetWindowState(WindowState state);
     void SetFormStyle(FormStyle style);
-    BorderStyle GetBorderStyle() const { return border_style_; }
-    WindowState GetWindowState() const { return window_state_; }
-    FormStyle GetFormStyle() const { return form_style_; }
     void SetColor(Color color);
 
     // The show handler.
@@ -43,7 +40,6 @@ class Form : public Control, public WindowClient {
     // The show logic: runs OnShow (an error that escapes it goes to the error report and the
     // rest of it is skipped), then puts the window on screen, maximised if so set.
     void Show();
-    bool Showing() const { return showing_; }
     platform::WindowId Window() const { return window_; }
 
     void HandleEvent(const platform::WindowEvent& event) override;

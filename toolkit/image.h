@@ -14,7 +14,6 @@ class Image : public Control {
   public:
     // Throws std::runtime_error with the loader's text; the old picture stays then.
     void LoadFromFile(const std::string& path);
-    bool HasPicture() const { return picture_ != nullptr; }
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
