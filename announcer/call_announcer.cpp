@@ -33,7 +33,8 @@ void CallAnnouncer::PlayAll() {
     }
     if (!call_file_ || call_file_name_ != values_.CallFileName) {
         call_file_name_ = values_.CallFileName;
-        call_file_ = std::make_unique<platform::DroppedFile>(call_file_name_);
+        call_file_ = std::make_unique<platform::DroppedFile>(
+            call_file_name_, platform::kCallFileLimit, loop_.Clock());
     }
     if (!call_file_->Present()) {
         return;

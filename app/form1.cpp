@@ -37,7 +37,7 @@ TForm1::TForm1(toolkit::Application& app, platform::SoundOutput& sound)
       Timer4(app.Loop()),
       display_{Image1, Image2, Label3, Label4,
                Memo3,  Timer1, Timer4, [&app] { return app.ScreenSize().width; }},
-      board_file_(board::kBoardFileName),
+      board_file_(board::kBoardFileName, platform::kBoardFileLimit, app.Loop().Clock()),
       announcer_(Timer3, Memo, Settings, sound, app.Loop()) {
     Form1 = this;
     CreateComponents();

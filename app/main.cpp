@@ -7,13 +7,22 @@
 #include "platform/sdl_sound_output.h"
 #include "platform/sdl_window_system.h"
 
+namespace {
+
+// Set on unattended screens (the kiosk service does): reports close themselves after so many
+// seconds and also go to standard error.
+constexpr const char* kReportSecondsVariable = "INFOSCREEN_REPORT_SECONDS";
+
+}  // namespace
+
 int main() {
+    platform::IgnoreBrokenPipe();
     try {
         platform::SteadyClock clock;
         platform::SdlWindowSystem windows(clock);
         platform::SdlSoundOutput sound;
-        toolkit::Application app(clock, windows,
-                                 toolkit::ApplicationTitle(platform::ProgramPath()));
+        toolkit::Application app(clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
+                                 platform::PositiveSecondsFromEnvironment(kReportSecondsVariable));
         app::RunProgram(app, sound);
         return 0;
     } catch (const std::exception& error) {

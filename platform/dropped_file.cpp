@@ -2,85 +2,206 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/open_file.h"
+#include "platform/log.h"
 
 namespace platform {
 namespace {
 
-std::string PrivateNameFor(const std::string& path) {
+std::string BesideWithSuffix(const std::string& path, const char* suffix) {
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".infoscreen-taken";
+    return folder + "." + name + suffix;
+}
+
+bool AnythingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The errors by which a folder refuses to let us rename in it; the file is then read in place.
+// Any other error (ENOENT above all: the request went away) is no reason to read in place.
+bool FolderRefusesRename(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
 }  // namespace
 
-DroppedFile::DroppedFile(const std::string& path, WriterCheck check)
-    : public_path_(NativePath(path)), private_path_(PrivateNameFor(public_path_)), check_(check) {
+DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
+                         WriterCheck check, TakeObserver after_step)
+    : public_path_(NativePath(path)),
+      private_path_(BesideWithSuffix(public_path_, ".infoscreen-taken")),
+      refused_path_(BesideWithSuffix(public_path_, ".infoscreen-refused")),
+      limit_(limit),
+      clock_(clock),
+      check_(check),
+      after_step_(std::move(after_step)) {
     // A claim left unfinished by an earlier run is still a request.
-    claim_pending_ = IsFile(private_path_);
+    claim_pending_ = AnythingAt(private_path_);
+}
+
+bool DroppedFile::Pending(const std::string& path) const {
+    FileIdentity identity;
+    return IdentityOf(path, identity) && !(handled_ && *handled_ == identity);
 }
 
 bool DroppedFile::Present() const {
-    return (claim_pending_ && IsFile(private_path_)) || IsFile(public_path_);
+    return (claim_pending_ && AnythingAt(private_path_)) || Pending(public_path_);
 }
 
 std::string DroppedFile::Take() {
     if (claim_pending_) {
-        if (IsFile(private_path_)) {
+        FileIdentity identity;
+        if (!AnythingAt(private_path_)) {
+            claim_pending_ = false;
+        } else if (!IdentityOf(private_path_, identity)) {
+            SetAside("it is no regular file");
+        } else if (!(handled_ && *handled_ == identity)) {
             return TakeFrom(private_path_, true);
         }
-        claim_pending_ = false;
+    }
+    if (!Pending(public_path_)) {
+        throw FileError("No request to take");
     }
     return TakeFrom(public_path_, false);
 }
 
 std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
-    OpenFile file(source, check_);
-    Notify(Step::Opened);
+    std::optional<OpenFile> file;
+    try {
+        file.emplace(source, limit_, check_);
+    } catch (const NotRegularFile& error) {
+        if (claimed) {
+            SetAside(error.what());
+        }
+        throw;
+    } catch (const FileInUse&) {
+        throw;
+    } catch (const FileError& error) {
+        if (claimed) {
+            FileIdentity identity;
+            IdentityOf(source, identity);
+            ClaimFailed(identity, error.what());
+        }
+        throw;
+    }
+    if (!claimed && !file->Leased() && !QuietLongEnough(file->Identity())) {
+        throw FileInUse();
+    }
+    Notify(TakeStep::Opened);
     if (!claimed) {
         if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
             claimed = true;
             claim_pending_ = true;
-            Notify(Step::Claimed);
-            if (!file.IsSameFileAs(private_path_)) {
+            Notify(TakeStep::Claimed);
+            if (!file->IsSameFileAs(private_path_)) {
                 // The writer replaced the file between our open and the rename: the private
                 // name now holds its newer version, which supersedes the one we opened.
+                file.reset();
                 return TakeFrom(private_path_, true);
             }
+        } else if (errno == ENOENT) {
+            throw FileError("The request went away before it could be taken");
+        } else if (!FolderRefusesRename(errno)) {
+            throw FileError(SystemErrorText(errno));
         }
-        // Otherwise the folder refuses the rename: read and delete in place.
+        // Otherwise the folder refuses the rename: read in place.
     }
     std::string content;
     try {
-        content = file.ReadAll();
-    } catch (const FileError&) {
-        if (claimed && ::renameat2(AT_FDCWD, private_path_.c_str(), AT_FDCWD, public_path_.c_str(),
-                                   RENAME_NOREPLACE) == 0) {
-            claim_pending_ = false;
+        file->ReadAll(content);
+        Notify(TakeStep::Read);
+    } catch (const std::exception& error) {
+        if (claimed) {
+            ClaimFailed(file->Identity(), error.what());
+        }
+        throw;
+    } catch (...) {
+        if (claimed) {
+            ClaimFailed(file->Identity(), "unknown error");
         }
         throw;
     }
-    Notify(Step::Read);
-    if (!file.StillUndisturbed()) {
+    if (!file->StillUndisturbed()) {
         // A writer opened this very file meanwhile; what it writes is read next time.
         throw FileInUse();
     }
-    ::unlink(claimed ? private_path_.c_str() : public_path_.c_str());
+    Delete(claimed ? private_path_ : public_path_, *file);
     if (claimed) {
         claim_pending_ = false;
     }
+    failing_.reset();
+    failures_ = 0;
+    last_look_.reset();
     return content;
 }
 
-void DroppedFile::Notify(Step step) const {
-    if (after_step) {
-        after_step(step);
+bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
+    const Millis now = clock_.Now();
+    if (!last_look_ || !(*last_look_ == identity)) {
+        last_look_ = identity;
+        last_look_at_ = now;
+        return false;
+    }
+    return now - last_look_at_ >= kQuietMillis;
+}
+
+void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& reason) {
+    if (failing_ && failing_->SameFile(identity)) {
+        ++failures_;
+    } else {
+        failing_ = identity;
+        failures_ = 1;
+    }
+    if (failures_ >= kMaxClaimFailures) {
+        SetAside(reason);
+        return;
+    }
+    // Back under its public name while that is free, so that the request is not held up in a
+    // name only we know; otherwise the claim is taken first at the next call.
+    if (::renameat2(AT_FDCWD, private_path_.c_str(), AT_FDCWD, public_path_.c_str(),
+                    RENAME_NOREPLACE) == 0) {
+        claim_pending_ = false;
+    }
+}
+
+void DroppedFile::SetAside(const std::string& reason) {
+    failing_.reset();
+    failures_ = 0;
+    if (::rename(private_path_.c_str(), refused_path_.c_str()) == 0 ||
+        ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
+        claim_pending_ = false;
+        LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);
+        return;
+    }
+    LogLine("cannot set the request \"" + private_path_ + "\" aside: " + SystemErrorText(errno));
+}
+
+void DroppedFile::Delete(const std::string& path, const OpenFile& file) {
+    // Read in place, the name may meanwhile name a newer request: that one stays.
+    if (!file.IsSameFileAs(path)) {
+        return;
+    }
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return;
+    }
+    const int error = errno;
+    FileIdentity now;
+    if (IdentityOf(path, now)) {
+        handled_ = now;
+    }
+    LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
+            "); it is not taken again until it changes");
+}
+
+void DroppedFile::Notify(TakeStep step) const {
+    if (after_step_) {
+        after_step_(step);
     }
 }
 

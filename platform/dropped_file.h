@@ -4,45 +4,79 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 
 namespace platform {
 
+// The steps of a take, for an observer that interferes between them (tests do).
+enum class TakeStep { Opened, Claimed, Read };
+using TakeObserver = std::function<void(TakeStep)>;
+
+// Without a read lease, a request file is taken only when two looks at it this far apart found
+// it unchanged.
+inline constexpr Millis kQuietMillis = 200;
+// A claimed request that fails this many takes in a row is set aside.
+inline constexpr int kMaxClaimFailures = 3;
+
 // Takes a file that another program drops at a fixed path as a request (the board file, the
-// call file), so that a newer request written meanwhile is never deleted unread:
-//   1. open the file read-only with a read lease (refused while a writer has it open);
-//   2. claim it by renaming it to a private name beside it; a writer that comes after this
-//      creates a fresh file under the public name;
+// call file), so that a newer request written meanwhile is never deleted unread and no odd
+// file can hold the channel up:
+//   1. open the file (regular files only, up to the limit) with a read lease, refused while a
+//      writer has it open; without a lease, the file must look the same at two polls
+//      kQuietMillis apart;
+//   2. claim it by renaming it to a private name beside it (".vivod.txt.infoscreen-taken");
+//      a writer that comes after this creates a fresh file under the public name;
 //   3. read the claimed file whole and delete it.
-// Where the folder refuses the rename, the file is read and deleted in place. A claimed file
-// that cannot be finished (a read error, a writer that opened it during the claim) is kept
-// under its private name and taken first at the next call.
+// Where the folder refuses the rename, the file is read in place and deleted only if the name
+// still names it. A claimed file that cannot be finished goes back under its public name
+// while that is free, otherwise it is taken first at the next call; after kMaxClaimFailures
+// failures in a row, or when it is no regular file, it is set aside under a second private
+// name (".vivod.txt.infoscreen-refused") with one line on standard error. A taken file that
+// cannot be deleted (a read-only folder) is not taken again until it changes.
 class DroppedFile {
   public:
-    // The path as written in files ("\" separators allowed).
-    explicit DroppedFile(const std::string& path, WriterCheck check = WriterCheck::Lease);
+    // The path as written in files ("\" separators allowed). The clock times the quiet-file
+    // rule.
+    DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
+                WriterCheck check = WriterCheck::Lease, TakeObserver after_step = {});
 
     // True when there is something to take: one stat of the public path, plus one of the
     // private name only while an earlier claim is unfinished.
     bool Present() const;
 
-    // Takes the oldest pending request and returns its content; the file is gone afterwards.
-    // Throws FileInUse while a writer is at work (try again later) and FileError when the
-    // file cannot be opened or read.
+    // Takes the oldest pending request and returns its content; the file is gone afterwards
+    // (or, where it cannot be deleted, marked as handled). Throws FileInUse while a writer is
+    // at work (try again later) and FileError when there is nothing to take or the file cannot
+    // be opened or read.
     std::string Take();
-
-    // The steps of a take, for tests that interfere between them.
-    enum class Step { Opened, Claimed, Read };
-    std::function<void(Step)> after_step;
 
   private:
     std::string TakeFrom(const std::string& source, bool claimed);
-    void Notify(Step step) const;
+    bool Pending(const std::string& path) const;
+    bool QuietLongEnough(const FileIdentity& identity);
+    void ClaimFailed(const FileIdentity& identity, const std::string& reason);
+    void SetAside(const std::string& reason);
+    void Delete(const std::string& path, const OpenFile& file);
+    void Notify(TakeStep step) const;
 
     std::string public_path_;
     std::string private_path_;
+    std::string refused_path_;
+    ReadLimit limit_;
+    const Clock& clock_;
     WriterCheck check_;
+    TakeObserver after_step_;
     bool claim_pending_ = false;
+    // The claimed file that failed last, and how many takes in a row it failed.
+    std::optional<FileIdentity> failing_;
+    int failures_ = 0;
+    // A file that was taken but could not be deleted.
+    std::optional<FileIdentity> handled_;
+    // Without a lease: the last look at the public file, and when it was taken.
+    std::optional<FileIdentity> last_look_;
+    Millis last_look_at_ = 0;
 };
 
 }  // namespace platform

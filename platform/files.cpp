@@ -11,7 +11,7 @@
 
 namespace platform {
 
-FileInUse::FileInUse() : FileError("The file is open for writing by another program", EBUSY) {}
+FileInUse::FileInUse() : FileError("The file is open for writing by another program") {}
 
 std::string NativePath(std::string_view path) {
     std::string result(path);
@@ -49,8 +49,8 @@ bool IsFile(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string ReadSharedFile(const std::string& path, WriterCheck check) {
-    OpenFile file(NativePath(path), check);
+std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {
+    OpenFile file(NativePath(path), limit, check);
     std::string content = file.ReadAll();
     if (!file.StillUndisturbed()) {
         throw FileInUse();

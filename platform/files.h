@@ -1,20 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// A file could not be opened, read or listed. what() holds the system's reason.
+// A file could not be opened, read or listed. what() holds the reason.
 class FileError : public std::runtime_error {
   public:
-    FileError(const std::string& message, int error_number)
-        : std::runtime_error(message), error_number_(error_number) {}
-    int error_number() const { return error_number_; }
-
-  private:
-    int error_number_;
+    explicit FileError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // Another process has the file open for writing; try again later.
@@ -22,6 +18,27 @@ class FileInUse : public FileError {
   public:
     FileInUse();
 };
+
+// The path names something that is no regular file (a FIFO, a device, a folder, a socket):
+// such a thing is never read, as a read could block for ever or never end.
+class NotRegularFile : public FileError {
+  public:
+    using FileError::FileError;
+};
+
+// The most a reader takes of one kind of file; a larger file is refused whole, so no file in
+// the folder can make the display grow without bound.
+struct ReadLimit {
+    std::size_t max_bytes;
+    const char* kind;  // "a picture", for the error text
+};
+
+inline constexpr std::size_t kMebibyte = 1024 * 1024;
+inline constexpr ReadLimit kSettingsLimit{1 * kMebibyte, "a settings file"};
+inline constexpr ReadLimit kCallFileLimit{1 * kMebibyte, "a call file"};
+inline constexpr ReadLimit kBoardFileLimit{64 * kMebibyte, "a board file"};
+inline constexpr ReadLimit kPictureLimit{256 * kMebibyte, "a picture"};
+inline constexpr ReadLimit kSoundLimit{64 * kMebibyte, "a sound file"};
 
 // Paths written in files use "\" as separator; this is the path to open here.
 std::string NativePath(std::string_view path);
@@ -37,19 +54,19 @@ bool IsFile(const std::string& path);
 
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {
-    // A read lease: refused while any process has the file open for writing. Falls back to
-    // QuietFile by itself where the kernel gives no lease (a file of another user, a file
-    // system without leases).
+    // A read lease: refused while any process has the file open for writing. Where the kernel
+    // gives no lease (a file of another user, a file system without leases), the file is
+    // taken when it does not change while it is read.
     Lease,
-    // The fallback rule: the file is taken only when its size and modification time stay
-    // unchanged during the read and it has not been modified for kQuietMillis.
-    QuietFile,
+    // No lease is tried: as where the kernel gives none.
+    NoLease,
 };
 
-inline constexpr int kQuietMillis = 200;
-
-// Reads a whole file, shutting writers out. Throws FileInUse while a writer has it open,
-// FileError when it cannot be opened or read (a directory, missing, access refused).
-std::string ReadSharedFile(const std::string& path, WriterCheck check = WriterCheck::Lease);
+// Reads a whole regular file of at most limit.max_bytes, shutting writers out, without ever
+// blocking on what the path names. Throws FileInUse while a writer has it open,
+// NotRegularFile for anything but a regular file, FileError when it cannot be opened or read
+// or is larger than the limit.
+std::string ReadSharedFile(const std::string& path, ReadLimit limit,
+                           WriterCheck check = WriterCheck::Lease);
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <mutex>
 
 namespace platform {
@@ -18,26 +17,63 @@ void IgnoreLeaseBreakSignal() {
     std::call_once(once, [] { std::signal(SIGIO, SIG_IGN); });
 }
 
-long long NowNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+const char* KindOfNode(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO (named pipe)";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "something else";
+}
+
+FileIdentity IdentityFrom(const struct stat& info) {
+    return {(long long)info.st_dev, (long long)info.st_ino, (long long)info.st_size,
+            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
 }  // namespace
 
-OpenFile::OpenFile(const std::string& path, WriterCheck check) : path_(path) {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (descriptor_ < 0) {
-        int error = errno;
-        throw FileError(SystemErrorText(error), error);
-    }
-    at_open_ = CurrentIdentity();
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
     struct stat info {};
-    ::fstat(descriptor_, &info);
-    if (S_ISDIR(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    identity = IdentityFrom(info);
+    return true;
+}
+
+OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check)
+    : path_(path), limit_(limit) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor_ < 0) {
+        throw FileError(SystemErrorText(errno));
+    }
+    struct stat info {};
+    if (::fstat(descriptor_, &info) != 0) {
+        int error = errno;
         ::close(descriptor_);
-        throw FileError(SystemErrorText(EISDIR), EISDIR);
+        throw FileError(SystemErrorText(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor_);
+        throw NotRegularFile(std::string("It is ") + KindOfNode(info.st_mode) +
+                             ", not a regular file");
+    }
+    at_open_ = IdentityFrom(info);
+    if ((unsigned long long)at_open_.size > limit_.max_bytes) {
+        ::close(descriptor_);
+        ThrowTooLarge();
     }
     if (check == WriterCheck::Lease) {
         IgnoreLeaseBreakSignal();
@@ -50,11 +86,7 @@ OpenFile::OpenFile(const std::string& path, WriterCheck check) : path_(path) {
             throw FileInUse();
         }
         // No lease to be had here (another user's file, a file system without leases):
-        // the quiet-file rule below stands in.
-    }
-    if (NowNanoseconds() - at_open_.modified_ns < kQuietMillis * 1'000'000LL) {
-        ::close(descriptor_);
-        throw FileInUse();
+        // StillUndisturbed() compares the file before and after the read instead.
     }
 }
 
@@ -65,25 +97,56 @@ OpenFile::~OpenFile() {
     ::close(descriptor_);
 }
 
-std::string OpenFile::ReadAll() {
-    std::string content;
-    char buffer[65536];
-    off_t offset = 0;
+void OpenFile::ThrowTooLarge() const {
+    throw FileError("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
+                    " MiB allowed for " + limit_.kind);
+}
+
+template <typename Buffer>
+void OpenFile::ReadInto(Buffer& content) {
+    // One byte more than the file had at open, to see it grow; never more than the limit + 1.
+    std::size_t capacity = std::size_t(at_open_.size) + 1;
+    content.resize(capacity);
+    std::size_t filled = 0;
     for (;;) {
-        ssize_t got = ::pread(descriptor_, buffer, sizeof buffer, offset);
+        if (filled == capacity) {
+            if (capacity > limit_.max_bytes) {
+                ThrowTooLarge();
+            }
+            capacity = std::min(limit_.max_bytes + 1, capacity * 2);
+            content.resize(capacity);
+        }
+        ssize_t got =
+            ::pread(descriptor_, content.data() + filled, capacity - filled, off_t(filled));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            int error = errno;
-            throw FileError(SystemErrorText(error), error);
+            throw FileError(SystemErrorText(errno));
         }
         if (got == 0) {
-            return content;
+            break;
         }
-        content.append(buffer, std::size_t(got));
-        offset += got;
+        filled += std::size_t(got);
     }
+    if (filled > limit_.max_bytes) {
+        ThrowTooLarge();
+    }
+    content.resize(filled);
+}
+
+void OpenFile::ReadAll(std::string& content) {
+    ReadInto(content);
+}
+
+void OpenFile::ReadAll(std::vector<std::uint8_t>& content) {
+    ReadInto(content);
+}
+
+std::string OpenFile::ReadAll() {
+    std::string content;
+    ReadInto(content);
+    return content;
 }
 
 bool OpenFile::StillUndisturbed() const {
@@ -91,23 +154,18 @@ bool OpenFile::StillUndisturbed() const {
         // While a writer waits for the lease to go, the kernel reports the target type.
         return ::fcntl(descriptor_, F_GETLEASE) == F_RDLCK;
     }
-    Identity now = CurrentIdentity();
-    return now.size == at_open_.size && now.modified_ns == at_open_.modified_ns;
+    return CurrentIdentity() == at_open_;
 }
 
 bool OpenFile::IsSameFileAs(const std::string& path) const {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return false;
-    }
-    return (long long)info.st_dev == at_open_.device && (long long)info.st_ino == at_open_.inode;
+    FileIdentity now;
+    return IdentityOf(path, now) && now.SameFile(at_open_);
 }
 
-OpenFile::Identity OpenFile::CurrentIdentity() const {
+FileIdentity OpenFile::CurrentIdentity() const {
     struct stat info {};
     ::fstat(descriptor_, &info);
-    return {(long long)info.st_dev, (long long)info.st_ino, (long long)info.st_size,
-            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+    return IdentityFrom(info);
 }
 
 }  // namespace platform

@@ -1,40 +1,64 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
 namespace platform {
 
-// An open, read-only descriptor with the read lease that keeps writers out while we read.
-// Used by ReadSharedFile and DroppedFile; closes and releases on destruction.
+// What tells one version of a file from another.
+struct FileIdentity {
+    long long device = 0, inode = 0, size = 0, modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+    bool SameFile(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+// The identity of what the path names now, if it is a regular file.
+bool IdentityOf(const std::string& path, FileIdentity& identity);
+
+// The one way a file of the folder is opened: non-blocking, regular files only, read up to a
+// cap, with the read lease that keeps writers out while we read. Closes and releases on
+// destruction. Never blocks: a FIFO or a device is refused before anything is read from it.
 class OpenFile {
   public:
-    // Throws FileError when the path cannot be opened or is a directory, FileInUse when a
-    // writer has it open.
-    OpenFile(const std::string& path, WriterCheck check);
+    // Throws NotRegularFile for anything but a regular file, FileError when the path cannot
+    // be opened or the file is larger than the limit, FileInUse when a writer has it open.
+    // The error texts ("It is a FIFO (named pipe), not a regular file", "It is larger than the
+    // 256 MiB allowed for a picture") leave naming the file to the caller.
+    OpenFile(const std::string& path, ReadLimit limit, WriterCheck check);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    // The whole content from the start. Throws FileError.
+    // The whole content from the start, into `content` (its memory is reused). Throws
+    // FileError when the read fails or the file has grown past the limit.
+    void ReadAll(std::string& content);
+    void ReadAll(std::vector<std::uint8_t>& content);
     std::string ReadAll();
     // False when a writer opened the file since we took it (the lease is being broken), or,
-    // without a lease, when the file changed during the read.
+    // without a lease, when the file changed since it was opened.
     bool StillUndisturbed() const;
+    bool Leased() const { return leased_; }
+    // The identity of the file when it was opened.
+    const FileIdentity& Identity() const { return at_open_; }
     // True when the path now names the same file as this descriptor.
     bool IsSameFileAs(const std::string& path) const;
 
   private:
-    struct Identity {
-        long long device = 0, inode = 0, size = 0, modified_ns = 0;
-    };
-    Identity CurrentIdentity() const;
+    template <typename Buffer>
+    void ReadInto(Buffer& content);
+    FileIdentity CurrentIdentity() const;
+    [[noreturn]] void ThrowTooLarge() const;
 
     std::string path_;
+    ReadLimit limit_;
     int descriptor_ = -1;
     bool leased_ = false;
-    Identity at_open_;
+    FileIdentity at_open_;
 };
 
 }  // namespace platform

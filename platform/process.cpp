@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -13,6 +17,24 @@ std::string ProgramPath() {
         return "infoscreen";
     }
     return std::string(buffer, std::size_t(length));
+}
+
+void IgnoreBrokenPipe() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::optional<int> PositiveSecondsFromEnvironment(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace platform

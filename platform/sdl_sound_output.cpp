@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/open_file.h"
 
 namespace platform {
 namespace {
@@ -17,6 +18,9 @@ constexpr double kChimeSeconds = 0.8;
 
 // How long to wait at most for the device to play out the end of a sound.
 constexpr Uint32 kDrainMillis = 250;
+
+// A sound file's bytes up to this size keep their buffer for the next sound.
+constexpr std::size_t kKeptFileBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -115,12 +119,30 @@ Mix_Chunk* SdlSoundOutput::LoadChime() {
     return Mix_QuickLoad_RAW(chime_pcm_.data(), Uint32(length));
 }
 
+// SDL_mixer gets the bytes of the checked file, never the path: a path could name a FIFO,
+// where its open would wait for ever, or a device that never ends.
+Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
+    std::vector<std::uint8_t>& bytes = file_bytes_;
+    try {
+        OpenFile file(NativePath(name), kSoundLimit, WriterCheck::NoLease);
+        file.ReadAll(bytes);
+    } catch (const FileError&) {
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    // The chunk holds decoded samples of its own; a large file's bytes are not kept.
+    if (bytes.capacity() > kKeptFileBytes) {
+        std::vector<std::uint8_t>().swap(bytes);
+    }
+    return chunk;
+}
+
 Millis SdlSoundOutput::Start(const std::string& name) {
     Finish();
     if (!OpenDevice()) {
         return 0;
     }
-    Mix_Chunk* chunk = name.empty() ? nullptr : Mix_LoadWAV(NativePath(name).c_str());
+    Mix_Chunk* chunk = name.empty() ? nullptr : LoadFile(name);
     if (chunk == nullptr) {
         chunk = LoadChime();
         if (chunk == nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/sound_output.h"
@@ -23,6 +24,7 @@ class SdlSoundOutput final : public SoundOutput {
     bool OpenDevice();
     void CloseDevice();
     Mix_Chunk* LoadChime();
+    Mix_Chunk* LoadFile(const std::string& name);
 
     static unsigned FindOpenDevice();
 
@@ -32,6 +34,7 @@ class SdlSoundOutput final : public SoundOutput {
     int channels_ = 0;
     int bytes_per_sample_ = 0;
     std::vector<unsigned char> chime_pcm_;
+    std::vector<std::uint8_t> file_bytes_;
     Mix_Chunk* playing_ = nullptr;
 };
 

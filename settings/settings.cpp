@@ -23,7 +23,7 @@ std::string SoundEntry(const std::string& line) {
 bool ReadSettings(toolkit::LineBuffer& memo, Settings& values) {
     bool read = false;
     try {
-        memo.LoadFromFile("Settings.ini");
+        memo.LoadFromFile("Settings.ini", platform::kSettingsLimit);
         values.CallFileName = PositionalValue(memo.Line(0));
         values.SlideSeconds = StrToInt(PositionalValue(memo.Line(1)));
         // Line 2 converted, so there are at least two lines.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/log.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
@@ -27,10 +28,17 @@ std::string WithFullStop(std::string message) {
 }
 
 Application::Application(const platform::Clock& clock, platform::WindowSystem& windows,
-                         std::string title)
-    : clock_(clock), windows_(windows), title_(std::move(title)), loop_(clock, windows) {
+                         std::string title, std::optional<int> report_seconds)
+    : clock_(clock),
+      windows_(windows),
+      title_(std::move(title)),
+      loop_(clock, windows),
+      report_seconds_(report_seconds) {
     loop_.on_event = [this](const platform::WindowEvent& event) { Dispatch(event); };
-    loop_.on_idle = [this] { PaintAll(); };
+    loop_.on_idle = [this] {
+        ShowDeferredReports();
+        PaintAll();
+    };
     loop_.on_error = [this](const std::exception& error) { ShowException(error); };
 }
 
@@ -47,24 +55,63 @@ void Application::MessageBox(const std::string& text, const std::string& caption
     if (on_message_box) {
         on_message_box(text, caption, icon);
     }
-    toolkit::MessageBox box(*this, text, caption, icon);
+    std::optional<platform::Millis> close_after;
+    if (report_seconds_) {
+        platform::LogLine(text);
+        close_after = platform::Millis(*report_seconds_) * 1000;
+    }
+    toolkit::MessageBox box(*this, text, caption, icon, close_after);
     box.ShowModal();
 }
 
 void Application::ShowException(const std::exception& error) {
-    std::string text = WithFullStop(error.what());
+    std::string text;
+    try {
+        text = WithFullStop(error.what());
+        if (loop_.WaitingWithoutTicks()) {
+            // A report's nested loop would run ticks in the middle of an announcement.
+            if (deferred_reports_.size() < kMaxOpenReports &&
+                std::find(deferred_reports_.begin(), deferred_reports_.end(), text) ==
+                    deferred_reports_.end()) {
+                deferred_reports_.push_back(text);
+            }
+            return;
+        }
+        Report(text);
+    } catch (const std::exception& failure) {
+        platform::LogLine("cannot show an error report (" + std::string(failure.what()) +
+                          "): " + text);
+    }
+}
+
+void Application::Report(const std::string& text) {
     if (open_reports_.size() >= kMaxOpenReports ||
         std::find(open_reports_.begin(), open_reports_.end(), text) != open_reports_.end()) {
         return;
     }
     open_reports_.push_back(text);
-    try {
-        MessageBox(text, title_, MessageIcon::Error);
-    } catch (...) {
-        open_reports_.erase(std::find(open_reports_.begin(), open_reports_.end(), text));
-        throw;
+    struct Close {
+        std::vector<std::string>& open;
+        const std::string& text;
+        ~Close() { open.erase(std::find(open.begin(), open.end(), text)); }
+    } close{open_reports_, text};
+    MessageBox(text, title_, MessageIcon::Error);
+}
+
+void Application::ShowDeferredReports() {
+    if (loop_.WaitingWithoutTicks()) {
+        return;
     }
-    open_reports_.erase(std::find(open_reports_.begin(), open_reports_.end(), text));
+    while (!deferred_reports_.empty() && !loop_.Quitting()) {
+        std::string text = std::move(deferred_reports_.front());
+        deferred_reports_.erase(deferred_reports_.begin());
+        try {
+            Report(text);
+        } catch (const std::exception& failure) {
+            platform::LogLine("cannot show an error report (" + std::string(failure.what()) +
+                              "): " + text);
+        }
+    }
 }
 
 void Application::Run() {

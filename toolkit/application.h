@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,10 @@ class Application {
     // While this many error reports are open, further errors are not shown.
     static constexpr std::size_t kMaxOpenReports = 3;
 
-    Application(const platform::Clock& clock, platform::WindowSystem& windows, std::string title);
+    // With report_seconds, every error report also goes to standard error and closes itself
+    // after that many seconds, so that no box waits for ever on an unattended screen.
+    Application(const platform::Clock& clock, platform::WindowSystem& windows, std::string title,
+                std::optional<int> report_seconds = std::nullopt);
 
     const std::string& Title() const { return title_; }
     EventLoop& Loop() { return loop_; }
@@ -46,7 +50,9 @@ class Application {
     // The application error report: the message, with its full stop, in a modal box with the
     // title as caption and the error icon. An error whose text is already open in a report,
     // and any error while kMaxOpenReports are open, is dropped, so that a handler failing at
-    // every tick cannot pile up boxes without limit.
+    // every tick cannot pile up boxes without limit. During a wait without ticks (an
+    // announcement) the report waits until the loop is free. Never throws: an error while
+    // showing the report goes to standard error.
     void ShowException(const std::exception& error);
 
     // Runs the main loop until Terminate().
@@ -60,13 +66,17 @@ class Application {
   private:
     void Dispatch(const platform::WindowEvent& event);
     void PaintAll();
+    void Report(const std::string& text);
+    void ShowDeferredReports();
 
     const platform::Clock& clock_;
     platform::WindowSystem& windows_;
     std::string title_;
     EventLoop loop_;
     std::map<platform::WindowId, WindowClient*> clients_;
+    std::optional<int> report_seconds_;
     std::vector<std::string> open_reports_;
+    std::vector<std::string> deferred_reports_;
 };
 
 }  // namespace toolkit

@@ -29,6 +29,11 @@ void EventLoop::Run(const std::function<bool()>& done) {
 }
 
 void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
+    ++waiting_without_ticks_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{waiting_without_ticks_};
     while (!quitting_ && clock_.Now() < deadline) {
         auto event = windows_.WaitEvent(deadline);
         if (!event) {

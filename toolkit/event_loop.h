@@ -16,6 +16,7 @@ class EventLoop {
     EventLoop(const platform::Clock& clock, platform::WindowSystem& windows);
 
     platform::Millis Now() const { return clock_.Now(); }
+    const platform::Clock& Clock() const { return clock_; }
 
     // Everything that escapes a tick handler or an event handler goes here.
     std::function<void(const std::exception&)> on_error;
@@ -35,6 +36,9 @@ class EventLoop {
     // Blocks until the deadline without dispatching ticks, answering the window system
     // meanwhile (redraws, a request to close). Returns early when the program is ending.
     void WaitWithoutTicks(platform::Millis deadline);
+    // True while a WaitWithoutTicks runs: nothing may open a nested loop then, as that would
+    // run ticks in the middle of the wait.
+    bool WaitingWithoutTicks() const { return waiting_without_ticks_ > 0; }
 
   private:
     friend class Timer;
@@ -49,6 +53,7 @@ class EventLoop {
     platform::WindowSystem& windows_;
     std::vector<Timer*> timers_;
     bool quitting_ = false;
+    int waiting_without_ticks_ = 0;
 };
 
 }  // namespace toolkit

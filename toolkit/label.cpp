@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
 #include "platform/text_encoding.h"
+#include "toolkit/caption_layout.h"
+#include "toolkit/line_splitter.h"
 
 namespace toolkit {
 
@@ -20,9 +23,8 @@ struct Label::Segment {
     std::optional<platform::AlphaMask> mask;  // rendered when first in view
 };
 
-// A line of the caption: where it lies in the caption, how wide it is, and, once it has been in
-// view, its pieces laid out for drawing. Lines out of view keep only the first two, so a board
-// of half a million lines costs a few bytes a line.
+// A line of the caption that can be in view: where it lies in the caption, how wide it is,
+// and, once it has been in view, its pieces laid out for drawing.
 struct Label::Line {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -35,47 +37,10 @@ struct Label::Line {
     std::vector<Underline> underlines;
 };
 
-// A line as it is drawn: UTF-8 without prefix characters and control characters, and the byte
-// ranges of the characters that the prefixes underline.
-struct Label::Prepared {
-    std::string text;
-    std::vector<std::pair<std::size_t, std::size_t>> underlined;
-};
-
 namespace {
 
-std::size_t Utf8Length(const std::string& text, std::size_t at) {
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::min(length, text.size() - at);
-}
-
-// Control characters have no glyph; they are left out rather than drawn as boxes.
-std::string WithoutControls(std::string text) {
-    std::erase_if(text, [](char c) { return (unsigned char)c < 0x20 && c != '\t'; });
-    return text;
-}
-
-// The caption's lines as byte ranges: CR LF, a lone CR and a lone LF each end a line; a final
-// line break adds no line; an empty caption is one empty line.
-std::vector<std::pair<std::size_t, std::size_t>> LineRanges(const std::string& text) {
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            continue;
-        }
-        ranges.emplace_back(start, i);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size() || ranges.empty()) {
-        ranges.emplace_back(start, text.size());
-    }
-    return ranges;
-}
+// Without a height limit, lines are kept for a label this high: more than any screen.
+constexpr std::int64_t kKeptPixelsWithoutLimit = 32768;
 
 }  // namespace
 
@@ -145,37 +110,13 @@ std::shared_ptr<const platform::Font> Label::FontFor(std::u32string_view needed)
     return fallback_;
 }
 
-Label::Prepared Label::Prepare(const Line& line) const {
-    std::string shown = WithoutControls(platform::DisplayUtf8(
-        std::string_view(caption_).substr(line.begin, line.end - line.begin)));
-    Prepared result;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] != '&') {
-            result.text.push_back(shown[i]);
-            continue;
-        }
-        if (i + 1 >= shown.size()) {
-            break;
-        }
-        if (shown[i + 1] == '&') {
-            result.text.push_back('&');
-            ++i;
-            continue;
-        }
-        std::size_t length = Utf8Length(shown, i + 1);
-        result.underlined.emplace_back(result.text.size(), length);
-        result.text.append(shown, i + 1, length);
-        i += length;
-    }
-    return result;
-}
-
 void Label::LayOut(Line& line) const {
     if (line.laid_out) {
         return;
     }
     line.laid_out = true;
-    const Prepared prepared = Prepare(line);
+    const CaptionLine prepared =
+        PrepareCaptionLine(std::string_view(caption_).substr(line.begin, line.end - line.begin));
     const std::string& text = prepared.text;
     const int tab_width = 8 * std::max(1, font_->AverageCharWidth());
     // Long runs are cut into pieces so that only what is in view is ever rendered.
@@ -213,48 +154,69 @@ void Label::LayOut(Line& line) const {
 
 void Label::Relayout() {
     lines_.clear();
-    for (auto [begin, end] : LineRanges(caption_)) {
-        lines_.emplace_back();
-        lines_.back().begin = begin;
-        lines_.back().end = end;
-    }
+    line_count_ = CaptionLineCount(caption_);
     // The font must have every letter of the text.
     std::unordered_set<char32_t> letters;
-    for (const Line& line : lines_) {
-        for (char32_t code : platform::DecodeUtf8(Prepare(line).text)) {
+    ForEachLine(caption_, [&](std::size_t begin, std::size_t end) {
+        for (char32_t code : platform::DecodeUtf8(
+                 PrepareCaptionLine(std::string_view(caption_).substr(begin, end - begin)).text)) {
             letters.insert(code);
         }
-    }
+    });
     font_ = FontFor(std::u32string(letters.begin(), letters.end()));
 
-    // Shaping every line of a huge board would take seconds. The lines in view are measured
-    // exactly; the others, which are never drawn, only from their glyph advances: their
-    // widths matter only in case one of them is the widest, and then to a pixel or two.
+    // Shaping every line of a huge board would take seconds. The lines that can be in view are
+    // kept and measured exactly; the others, which are never drawn, are measured only from
+    // their glyph advances: their widths matter only in case one of them is the widest, and
+    // then to a pixel or two.
+    const std::int64_t line_height = std::max(1, font_->LineHeight());
     const int max_height = GetConstraints().MaxHeight;
-    const std::size_t in_view = max_height > 0
-                                    ? std::size_t(max_height / std::max(1, font_->LineHeight()) + 1)
-                                    : lines_.size();
+    const std::int64_t kept_pixels = max_height > 0 ? max_height : kKeptPixelsWithoutLimit;
+    const std::uint64_t kept = std::uint64_t(kept_pixels / line_height + 1);
     const int tab_width = 8 * std::max(1, font_->AverageCharWidth());
-    int widest = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        Line& line = lines_[i];
-        if (i < in_view) {
+    std::int64_t widest = 0;
+    std::uint64_t index = 0;
+    ForEachLine(caption_, [&](std::size_t begin, std::size_t end) {
+        if (index++ < kept) {
+            Line& line = lines_.emplace_back();
+            line.begin = begin;
+            line.end = end;
             LayOut(line);  // drawn soon: keep its pieces
-        } else {
-            int x = 0;
-            for (char32_t code : platform::DecodeUtf8(Prepare(line).text)) {
-                x = code == U'\t' ? (x / tab_width + 1) * tab_width : x + font_->Advance(code);
-            }
-            line.width = x;
+            widest = std::max<std::int64_t>(widest, line.width);
+            return;
         }
-        widest = std::max(widest, line.width);
+        std::int64_t x = 0;
+        for (char32_t code : platform::DecodeUtf8(
+                 PrepareCaptionLine(std::string_view(caption_).substr(begin, end - begin)).text)) {
+            x = code == U'\t' ? (x / tab_width + 1) * tab_width : x + font_->Advance(code);
+        }
+        widest = std::max(widest, x);
+    });
+    if (lines_.empty()) {
+        lines_.emplace_back();  // an empty caption is one empty line
     }
     // An empty caption still measures as one blank, as the system's labels do.
     if (caption_.empty()) {
         widest = font_->TextWidth(" ");
     }
-    SetSizeFromContent(widest, int(lines_.size()) * font_->LineHeight());
+    SetSizeFromContent(
+        ClampToPixels(widest),
+        ClampToPixels(std::int64_t(std::min<std::uint64_t>(
+                          line_count_, std::numeric_limits<std::int64_t>::max() / line_height)) *
+                      line_height));
     Invalidate();
+}
+
+// Keeps the line after the last one kept, when the label has grown since its layout.
+bool Label::KeepNextLine() {
+    if (lines_.size() >= line_count_) {
+        return false;
+    }
+    auto [begin, end] = NextCaptionLine(caption_, lines_.back().end);
+    Line& line = lines_.emplace_back();
+    line.begin = begin;
+    line.end = end;
+    return true;
 }
 
 void Label::Paint(Canvas& canvas, PaintErrors&) {
@@ -265,10 +227,11 @@ void Label::Paint(Canvas& canvas, PaintErrors&) {
     const int line_height = font_->LineHeight();
     const int underline_thickness = std::max(1, spec_.pixel_height / 14);
     int y = 0;
-    for (Line& line : lines_) {
-        if (y >= std::min(Height(), visible.bottom())) {
+    for (std::size_t i = 0;; ++i) {
+        if (y >= std::min(Height(), visible.bottom()) || (i == lines_.size() && !KeepNextLine())) {
             break;
         }
+        Line& line = lines_[i];
         if (y + line_height > visible.top) {
             LayOut(line);
             const int offset = alignment_ == Alignment::Center ? (Width() - line.width) / 2 : 0;

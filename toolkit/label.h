@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,10 +49,9 @@ class Label : public Control {
   private:
     struct Segment;
     struct Line;
-    struct Prepared;
     void Relayout();
     void LayOut(Line& line) const;
-    Prepared Prepare(const Line& line) const;
+    bool KeepNextLine();
     std::shared_ptr<const platform::Font> FontFor(std::u32string_view needed);
 
     std::string caption_;
@@ -61,7 +61,10 @@ class Label : public Control {
     std::shared_ptr<const platform::Font> primary_;
     std::shared_ptr<const platform::Font> fallback_;
     std::shared_ptr<const platform::Font> font_;
+    // The first lines of the caption, as many as can be in view; the others are counted and
+    // measured but not kept, so a board of ten million lines costs little beyond its text.
     std::vector<Line> lines_;
+    std::uint64_t line_count_ = 0;
 };
 
 }  // namespace toolkit

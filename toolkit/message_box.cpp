@@ -48,8 +48,19 @@ void DrawErrorIcon(Canvas& canvas, Point at) {
 
 }  // namespace
 
-MessageBox::MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon)
-    : app_(app), lines_(SplitText(text)), caption_(platform::DisplayUtf8(caption)), icon_(icon) {
+MessageBox::MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon,
+                       std::optional<platform::Millis> close_after)
+    : app_(app),
+      lines_(SplitText(text)),
+      caption_(platform::DisplayUtf8(caption)),
+      icon_(icon),
+      close_timer_(app.Loop()) {
+    // Runs only from ShowModal on: a timer without a handler does not run.
+    close_timer_.SetEnabled(false);
+    if (close_after) {
+        close_timer_.SetInterval(std::uint32_t(*close_after));
+        close_timer_.SetOnTimer([this] { closed_ = true; });
+    }
     std::u32string needed = platform::DecodeUtf8(caption_);
     for (const std::string& line : lines_) {
         needed += platform::DecodeUtf8(line);
@@ -100,6 +111,7 @@ void MessageBox::ShowModal() {
     app_.Register(window_, this);
     app_.Windows().ShowWindow(window_, false);
     dirty_ = true;
+    close_timer_.SetEnabled(true);
     app_.Loop().Run([this] { return closed_; });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "toolkit/application.h"
+#include "toolkit/timer.h"
 #include "toolkit/window_client.h"
 
 namespace toolkit {
@@ -17,7 +19,9 @@ namespace toolkit {
 // the timers ticking while it is open.
 class MessageBox final : public WindowClient {
   public:
-    MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon);
+    // With close_after, the box closes by itself that many milliseconds after it opened.
+    MessageBox(Application& app, std::string text, std::string caption, MessageIcon icon,
+               std::optional<platform::Millis> close_after = std::nullopt);
     ~MessageBox() override;
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;
@@ -46,6 +50,7 @@ class MessageBox final : public WindowClient {
     bool button_down_ = false;
     bool closed_ = false;
     bool shown_ = false;
+    Timer close_timer_;
 };
 
 }  // namespace toolkit

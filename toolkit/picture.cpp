@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "platform/open_file.h"
 
 namespace toolkit {
 namespace {
@@ -39,15 +40,18 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
     if (!PictureFormats::Find(extension)) {
         throw std::runtime_error("Unknown picture file extension (." + extension + ")");
     }
-    std::string content;
+    std::vector<std::uint8_t> bytes;
     try {
-        content = platform::ReadSharedFile(path);
+        platform::OpenFile file(platform::NativePath(path), platform::kPictureLimit,
+                                platform::WriterCheck::Lease);
+        file.ReadAll(bytes);
+        if (!file.StillUndisturbed()) {
+            throw platform::FileInUse();
+        }
     } catch (const platform::FileError& error) {
         throw std::runtime_error("Cannot open file \"" + platform::AbsolutePath(path) + "\". " +
                                  error.what());
     }
-    std::vector<std::uint8_t> bytes(content.begin(), content.end());
-    content = {};
     if (!bytes.empty()) {
         platform::ReadJpegHeader(bytes);  // throws "JPEG error #%d"
     }

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
+#include <stdexcept>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/writer_process.h"
@@ -17,7 +20,8 @@
 namespace {
 
 using platform::DroppedFile;
-using Step = platform::DroppedFile::Step;
+using platform::kBoardFileLimit;
+using Step = platform::TakeStep;
 using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -39,7 +43,8 @@ bool NothingLeft() {
 
 TEST(DroppedFile, TakesAndDeletes) {
     TempDir dir;
-    DroppedFile file("vivod.txt");
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     EXPECT_FALSE(file.Present());
     WriteFile("vivod.txt", "hello");
     EXPECT_TRUE(file.Present());
@@ -50,7 +55,8 @@ TEST(DroppedFile, TakesAndDeletes) {
 
 TEST(DroppedFile, WaitsForAWriterThatStillWrites) {
     TempDir dir;
-    DroppedFile file("vivod.txt");
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     testing_support::WriterProcess writer("vivod.txt", "written in two halves");
     EXPECT_THROW(file.Take(), platform::FileInUse);
     EXPECT_TRUE(Exists("vivod.txt"));
@@ -71,17 +77,17 @@ class NewerRequestDuringTake : public ::testing::TestWithParam<Interference> {};
 TEST_P(NewerRequestDuringTake, IsNeverLost) {
     const Interference& c = GetParam();
     TempDir dir;
-    DroppedFile file("vivod.txt");
-    WriteFile("vivod.txt", "old");
+    platform::ManualClock clock;
     bool done = false;
-    file.after_step = [&](Step step) {
-        if (step == c.step && !done) {
-            done = true;
-            Replace("vivod.txt", "new");
-        }
-    };
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [&](Step step) {
+                         if (step == c.step && !done) {
+                             done = true;
+                             Replace("vivod.txt", "new");
+                         }
+                     });
+    WriteFile("vivod.txt", "old");
     EXPECT_EQ(file.Take(), c.first_take);
-    file.after_step = nullptr;
     if (c.second_take.empty()) {
         EXPECT_FALSE(file.Present());
     } else {
@@ -102,23 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DroppedFile, AWriterThatOpensTheClaimedFileKeepsItForTheNextTake) {
     TempDir dir;
-    DroppedFile file("vivod.txt");
-    WriteFile("vivod.txt", "old");
+    platform::ManualClock clock;
     int writer = -1;
     std::string claimed;
-    file.after_step = [&](Step step) {
-        if (step == Step::Claimed) {
-            for (const auto& entry : std::filesystem::directory_iterator(".")) {
-                claimed = entry.path().string();
-            }
-        }
-        if (step == Step::Read) {
-            // The old writer opens the same file again to rewrite it: that breaks our lease.
-            writer = ::open(claimed.c_str(), O_WRONLY | O_NONBLOCK);
-        }
-    };
+    bool observing = true;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [&](Step step) {
+                         if (observing && step == Step::Claimed) {
+                             for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                                 claimed = entry.path().string();
+                             }
+                         }
+                         if (observing && step == Step::Read) {
+                             // The old writer opens the same file again to rewrite it: that
+                             // breaks our lease.
+                             writer = ::open(claimed.c_str(), O_WRONLY | O_NONBLOCK);
+                         }
+                     });
+    WriteFile("vivod.txt", "old");
     EXPECT_THROW(file.Take(), platform::FileInUse);
-    file.after_step = nullptr;
+    observing = false;
     if (writer >= 0) {
         ::close(writer);
     }
@@ -132,21 +141,21 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     TempDir dir;
     WriteFile(".vivod.txt.infoscreen-taken", "from before");
     WriteFile("vivod.txt", "newer");
-    DroppedFile file("vivod.txt");
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     EXPECT_EQ(file.Take(), "from before");
     EXPECT_EQ(file.Take(), "newer");
 }
 
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
-// and no claim (the file is read in place, and stays, as it cannot be deleted).
+// and no claim (the file is read in place, and stays, as it cannot be deleted, but is not
+// taken again until it changes).
 TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to play two users";
     }
     TempDir dir;
     WriteFile("box/vivod.txt", "in place");
-    timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 5, 0}};
-    ::utimensat(AT_FDCWD, "box/vivod.txt", old, 0);
     ::chmod(".", 0755);
     ::chmod("box", 0555);
     pid_t child = ::fork();
@@ -154,14 +163,135 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
             ::_exit(3);
         }
-        DroppedFile file("box/vivod.txt");
-        bool ok = file.Take() == "in place" && file.Present();
+        platform::ManualClock clock;
+        DroppedFile file("box/vivod.txt", kBoardFileLimit, clock);
+        bool ok = false;
+        try {
+            file.Take();  // first look: not yet quiet for long enough
+        } catch (const platform::FileInUse&) {
+            clock.Advance(platform::kQuietMillis);
+            ok = file.Take() == "in place" && !file.Present();
+        }
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Exists("box/vivod.txt"));
+}
+
+// A claimed file whose read fails (with any error, not only a file error) goes back under its
+// public name; after three failures in a row it is set aside, and newer requests pass.
+TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
+    TempDir dir;
+    platform::ManualClock clock;
+    bool failing = true;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [&](Step step) {
+                         if (failing && step == Step::Read) {
+                             throw std::bad_alloc();
+                         }
+                     });
+    WriteFile("vivod.txt", "poison");
+    for (int attempt = 1; attempt < platform::kMaxClaimFailures; ++attempt) {
+        EXPECT_THROW(file.Take(), std::bad_alloc);
+        EXPECT_EQ(ReadFile("vivod.txt"), "poison") << "put back under its public name";
+        EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
+    }
+    EXPECT_THROW(file.Take(), std::bad_alloc);
+    EXPECT_FALSE(Exists("vivod.txt"));
+    EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "poison");
+    failing = false;
+    WriteFile("vivod.txt", "next");
+    ASSERT_TRUE(file.Present());
+    EXPECT_EQ(file.Take(), "next");
+}
+
+// While a newer request holds the public name, a failed claim stays claimed and is still
+// taken first.
+TEST(DroppedFile, AFailedClaimWaitsUnderItsPrivateNameWhenANewerRequestCame) {
+    TempDir dir;
+    platform::ManualClock clock;
+    bool failing = true;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [&](Step step) {
+                         if (failing && step == Step::Read) {
+                             Replace("vivod.txt", "newer");
+                             throw std::runtime_error("read failed");
+                         }
+                     });
+    WriteFile("vivod.txt", "older");
+    EXPECT_THROW(file.Take(), std::runtime_error);
+    failing = false;
+    EXPECT_EQ(file.Take(), "older");
+    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_TRUE(NothingLeft());
+}
+
+// A FIFO renamed onto the public name while we claim it ends up under the private name: it is
+// set aside at once, and the channel goes on.
+TEST(DroppedFile, AFifoSwappedInDuringTheClaimIsSetAside) {
+    TempDir dir;
+    platform::ManualClock clock;
+    bool swapped = false;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [&](Step step) {
+                         if (!swapped && step == Step::Opened) {
+                             swapped = true;
+                             ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+                             std::filesystem::rename("fifo", "vivod.txt");
+                         }
+                     });
+    WriteFile("vivod.txt", "text");
+    EXPECT_THROW(file.Take(), platform::NotRegularFile);
+    EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
+    EXPECT_TRUE(std::filesystem::is_fifo(".vivod.txt.infoscreen-refused"));
+    EXPECT_FALSE(file.Present());
+    WriteFile("vivod.txt", "next");
+    EXPECT_EQ(file.Take(), "next");
+}
+
+// A leftover claim that is no regular file (a FIFO from an earlier run) holds nothing up.
+TEST(DroppedFile, ALeftoverClaimThatIsNoFileIsSetAside) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(".vivod.txt.infoscreen-taken", 0644), 0);
+    WriteFile("vivod.txt", "newer");
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_TRUE(std::filesystem::is_fifo(".vivod.txt.infoscreen-refused"));
+}
+
+TEST(DroppedFile, ARequestThatVanishesBeforeTheClaimIsGone) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     [](Step step) {
+                         if (step == Step::Opened) {
+                             std::filesystem::remove("vivod.txt");
+                         }
+                     });
+    WriteFile("vivod.txt", "text");
+    EXPECT_THROW(file.Take(), platform::FileError);
+    EXPECT_TRUE(NothingLeft());
+    EXPECT_FALSE(file.Present());
+}
+
+// Without a lease, a request is taken once two looks kQuietMillis apart (virtual time) saw it
+// unchanged; a change in between starts the wait again.
+TEST(DroppedFile, WithoutALeaseTwoQuietLooksAreNeeded) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::NoLease);
+    WriteFile("vivod.txt", "first");
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    clock.Advance(platform::kQuietMillis - 1);
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    WriteFile("vivod.txt", "first, longer");
+    clock.Advance(1);
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    clock.Advance(platform::kQuietMillis);
+    EXPECT_EQ(file.Take(), "first, longer");
 }
 
 // A writer replaces the file by write-then-rename as fast as it can while we take it; after
@@ -195,7 +325,8 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
         ::_exit(0);
     }
     ::close(report[1]);
-    DroppedFile file("vivod.txt");
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     std::set<std::string> taken;
     int status = 0;
     for (;;) {

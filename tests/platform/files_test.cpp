@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,31 +32,66 @@ TEST(Files, ExistenceTestIsForFilesOnly) {
 TEST(Files, ReadIsRefusedWhileAnotherProcessWrites) {
     TempDir dir;
     WriterProcess writer("board.txt", "first half|second half");
-    EXPECT_THROW(platform::ReadSharedFile("board.txt"), platform::FileInUse);
-    writer.Close();
-    EXPECT_EQ(platform::ReadSharedFile("board.txt"), "first half|second half");
-}
-
-TEST(Files, WithoutLeasesAQuietFileRuleStandsIn) {
-    TempDir dir;
-    WriteFile("board.txt", "text");
-    EXPECT_THROW(platform::ReadSharedFile("board.txt", platform::WriterCheck::QuietFile),
+    EXPECT_THROW(platform::ReadSharedFile("board.txt", platform::kBoardFileLimit),
                  platform::FileInUse);
-    timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 1, 0}};
-    ::utimensat(AT_FDCWD, "board.txt", old, 0);
-    EXPECT_EQ(platform::ReadSharedFile("board.txt", platform::WriterCheck::QuietFile), "text");
+    writer.Close();
+    EXPECT_EQ(platform::ReadSharedFile("board.txt", platform::kBoardFileLimit),
+              "first half|second half");
 }
 
 TEST(Files, OpenErrorsCarryTheSystemsReason) {
     TempDir dir;
     try {
-        platform::ReadSharedFile("missing.txt");
+        platform::ReadSharedFile("missing.txt", platform::kSettingsLimit);
         FAIL();
     } catch (const platform::FileError& error) {
         EXPECT_EQ(std::string(error.what()), "No such file or directory");
     }
-    ::mkdir("folder", 0755);
-    EXPECT_THROW(platform::ReadSharedFile("folder"), platform::FileError);
+}
+
+// Whatever the path names, the read returns or fails at once, and never takes more than the
+// cap: nothing in the folder can block the display or make it grow without bound.
+struct Hostile {
+    const char* name;
+    void (*make)(const char* path);
+    const char* error;  // a part of the error text
+};
+
+class HostileFile : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileFile, IsRefusedAtOnce) {
+    TempDir dir;
+    GetParam().make("Settings.ini");
+    try {
+        platform::ReadSharedFile("Settings.ini", platform::kSettingsLimit);
+        FAIL() << "read";
+    } catch (const platform::FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HostileFile,
+    ::testing::Values(Hostile{"fifo", [](const char* path) { ::mkfifo(path, 0644); },
+                              "It is a FIFO (named pipe), not a regular file"},
+                      Hostile{"device", [](const char* path) { ::symlink("/dev/zero", path); },
+                              "is a character device, not a regular file"},
+                      Hostile{"folder", [](const char* path) { ::mkdir(path, 0755); },
+                              "is a folder, not a regular file"},
+                      Hostile{"sparse",
+                              [](const char* path) {
+                                  WriteFile(path, "");
+                                  ::truncate(path, off_t(platform::kSettingsLimit.max_bytes) + 1);
+                              },
+                              "is larger than the 1 MiB allowed for a settings file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Files, AFileAtTheCapIsRead) {
+    TempDir dir;
+    WriteFile("Settings.ini", std::string(platform::kSettingsLimit.max_bytes, 'x'));
+    EXPECT_EQ(platform::ReadSharedFile("Settings.ini", platform::kSettingsLimit).size(),
+              platform::kSettingsLimit.max_bytes);
 }
 
 }  // namespace

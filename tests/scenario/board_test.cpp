@@ -165,5 +165,29 @@ TEST_F(Board, HugeAndBinaryFilesKeepTheDisplayRunning) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Ten million short lines: sizes past 32 bits in pixels, and far more lines than can be kept.
+TEST_F(Board, TenMillionLinesShowTheLastOnTop) {
+    std::string many;
+    many.reserve(20'000'010);
+    for (int i = 0; i < 10'000'000; ++i) {
+        many += i % 10 == 0 ? "0\n" : "x\n";
+    }
+    many += "last\n";
+    WriteFile("vivod.txt", many);
+    many = {};
+    RunUntil(300);
+    ASSERT_TRUE(TextMode());
+    EXPECT_EQ(form->Label3.Caption().substr(0, 7), "last\rx\r");
+    EXPECT_EQ(form->Label3.Height(), 1080 - 210);
+    // The text is on screen: some ink of the board colour in the label's first line.
+    bool ink = false;
+    for (int x = 400; x < 1900 && !ink; x += 2) {
+        for (int y = 100; y < 300 && !ink; y += 2) {
+            ink = ScreenAt(x, y) == toolkit::clBackground;
+        }
+    }
+    EXPECT_TRUE(ink);
+}
+
 }  // namespace
 }  // namespace scenario

@@ -79,8 +79,8 @@ TEST_F(Slides, OpenErrorsNameTheFullPath) {
     Start();
     RunUntil(10500);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "Cannot open file \"" + dir.path() + "/img/folder.jpg\". Is a directory.");
+    EXPECT_EQ(boxes[0].text, "Cannot open file \"" + dir.path() +
+                                 "/img/folder.jpg\". It is a folder, not a regular file.");
 }
 
 TEST_F(Slides, AnEmptyFileLoadsAndFailsOnceWhenDrawn) {

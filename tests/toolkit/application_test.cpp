@@ -92,4 +92,53 @@ TEST_F(AppFixture, MessageBoxClosesByKeysAndByTheOkButton) {
     EXPECT_EQ(clock.Now(), before + 20);  // another key did not close it; the click did
 }
 
+// During an announcement the loop waits without ticks; a report's nested loop would run them in
+// the middle of it. The report waits until the wait is over, then shows.
+TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
+    std::vector<platform::Millis> ticks;
+    toolkit::Timer poll(app.Loop());
+    poll.SetInterval(100);
+    poll.SetOnTimer([&] { ticks.push_back(clock.Now()); });
+    toolkit::Timer announce(app.Loop());
+    announce.SetInterval(1000);
+    announce.SetOnTimer([&] {
+        announce.SetEnabled(false);
+        app.Loop().WaitWithoutTicks(clock.Now() + 3000);
+    });
+    std::vector<platform::Millis> opened;
+    app.on_message_box = [&](const std::string&, const std::string&, toolkit::MessageIcon) {
+        opened.push_back(clock.Now());
+        windows.At(clock.Now() + 50, [this] { windows.PressKey(Key::Enter); });
+    };
+    windows.At(2000, [&] { app.ShowException(std::runtime_error("picture broke")); });
+    windows.QuitAt(4500);
+    app.Run();
+    ASSERT_EQ(opened, (std::vector<platform::Millis>{4000}));
+    for (platform::Millis tick : ticks) {
+        EXPECT_FALSE(tick > 1000 && tick < 4000) << "tick at " << tick;
+    }
+}
+
+TEST_F(AppFixture, AnErrorWhileReportingGoesToStandardErrorAndTheProgramGoesOn) {
+    app.on_message_box = [](const std::string&, const std::string&, toolkit::MessageIcon) {
+        throw std::runtime_error("no font");
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(app.ShowException(std::runtime_error("JPEG error #53")));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged, "infoscreen: cannot show an error report (no font): JPEG error #53.\n");
+}
+
+// On an unattended screen every report also goes to standard error and closes by itself.
+TEST(UnattendedApplication, ReportsCloseThemselvesAndAreLogged) {
+    platform::ManualClock clock;
+    FakeWindowSystem windows{clock, {1024, 768}};
+    toolkit::Application app{clock, windows, "infoscreen", 5};
+    testing::internal::CaptureStderr();
+    app.ShowException(std::runtime_error("JPEG error #53"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "infoscreen: JPEG error #53.\n");
+    EXPECT_EQ(clock.Now(), 5000);
+    EXPECT_EQ(windows.TopWindow(), 0u);
+}
+
 }  // namespace

@@ -58,10 +58,10 @@ TEST(LineBuffer, FailedLoadKeepsTheContent) {
     testing_support::TempDir dir;
     toolkit::LineBuffer buffer;
     buffer.Add("kept");
-    EXPECT_THROW(buffer.LoadFromFile("missing.txt"), platform::FileError);
+    EXPECT_THROW(buffer.LoadFromFile("missing.txt", platform::kSettingsLimit), platform::FileError);
     EXPECT_EQ(AllLines(buffer), Lines{"kept"});
     testing_support::WriteFile("x.txt", "one\r\ntwo\r\n");
-    buffer.LoadFromFile("x.txt");
+    buffer.LoadFromFile("x.txt", platform::kSettingsLimit);
     EXPECT_EQ(AllLines(buffer), (Lines{"one", "two"}));
 }
 

@@ -1,0 +1,39 @@
+#include "platform/sdl_sound_output.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// A sound entry that names no playable file plays the chime (0.8 s) at once: a FIFO, a device
+// or a huge file is never handed to the decoder, so the call can neither hang nor swallow
+// memory.
+TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo.wav", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.wav"), 0);
+    WriteFile("huge.wav", "");
+    ASSERT_EQ(::truncate("huge.wav", off_t(platform::kSoundLimit.max_bytes) + 1), 0);
+    ::mkdir("folder.wav", 0755);
+    ::alarm(30);  // a hang fails the test instead of stalling the run
+    platform::SdlSoundOutput sound;
+    for (const char* name : {"fifo.wav", "zero.wav", "huge.wav", "folder.wav", "missing.wav"}) {
+        EXPECT_EQ(sound.Start(name), 800) << name;
+        sound.Finish();
+    }
+    ::alarm(0);
+}
+
+}  // namespace
