@@ -8,6 +8,7 @@ packages=(
     fonts-comic-neue fonts-dejavu-core
     libgtest-dev libbenchmark-dev
     xvfb x11-utils xdotool imagemagick sox espeak-ng
+    clang libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do

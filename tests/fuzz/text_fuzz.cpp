@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the text parsers of outside input: line splitting, the integer
-// conversion, the call-file line rule, the board caption and the display encoding.
+// conversion, the call-file line rule, the board caption, the caption layout and the display
+// encoding.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "board/board_file.h"
 #include "platform/text_encoding.h"
 #include "settings/integer_conversion.h"
+#include "toolkit/caption_layout.h"
 #include "toolkit/line_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings::TryStrToInt(lines.Line(i));
         announcer::SoundNumber(lines.Line(i));
     }
-    board::BoardCaption(lines);
+    const std::string caption = board::BoardCaption(lines);
+    toolkit::CaptionLineCount(caption);
+    toolkit::PrepareCaptionLine(text);
     platform::DecodeUtf8(platform::DisplayUtf8(text));
     return 0;
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Makes the seed inputs of the fuzz targets (committed under tests/fuzz/seeds): small JPEG
+# pictures of each kind the decoder meets, and the text files the parsers read.
+set -euo pipefail
+cd "$(dirname "$0")/seeds"
+jpeg=jpeg_fuzz
+convert -size 24x16 gradient:red-blue -quality 80 "$jpeg/baseline.jpg"
+convert -size 24x16 gradient:red-blue -interlace JPEG "$jpeg/progressive.jpg"
+convert -size 17x9 gradient: -colorspace Gray "$jpeg/greyscale.jpg"
+convert -size 16x16 plasma:fractal -seed 1 -sampling-factor 2x2 "$jpeg/subsampled.jpg"
+head -c 200 "$jpeg/baseline.jpg" >"$jpeg/truncated.jpg"
+text=text_fuzz
+printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\gong.wav\r\n' >"$text/settings.ini"
+printf '1\r\n_2\r\n$A\r\n0x0B\r\n 3\r\n3 \r\n__4\r\n' >"$text/call.txt"
+printf 'A&B\r\nA&&B\n\xd2\xe0\xeb\xee\xed A-015\r@\n\n' >"$text/board.txt"
+printf '\xef\xbb\xbf@\x00after zero' >"$text/bom.txt"
