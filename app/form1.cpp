@@ -35,9 +35,14 @@ TForm1::TForm1(toolkit::Application& app, platform::SoundOutput& sound)
       Timer2(app.Loop()),
       Timer3(app.Loop()),
       Timer4(app.Loop()),
-      display_{Image1, Image2, Label3, Label4,
-               Memo3,  Timer1, Timer4, [&app] { return app.ScreenSize().width; }},
-      board_file_(board::kBoardFileName, platform::kBoardFileLimit, app.Loop().Clock()),
+      display_{Image1,
+               Image2,
+               Label3,
+               Label4,
+               Timer1,
+               Timer4,
+               [&app] { return app.ScreenSize().width; }},
+      board_(display_, Memo3, app.Loop().Clock()),
       announcer_(Timer3, Memo, Settings, sound, app.Loop()) {
     Form1 = this;
     CreateComponents();
@@ -126,7 +131,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Timer2Timer() {
-    board::Timer2Timer(display_, board_file_);
+    board_.Timer2Timer();
 }
 
 void TForm1::Timer3Timer() {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "announcer/call_announcer.h"
-#include "board/board_file.h"
-#include "platform/dropped_file.h"
+#include "board/board_poller.h"
+#include "board/display_modes.h"
 #include "platform/sound_output.h"
 #include "settings/settings.h"
 #include "slides/slide_show.h"
@@ -56,13 +56,11 @@ class TForm1 : public toolkit::Form {
     settings::Settings Settings;
     slides::SlideTable Slides;
 
-    board::DisplayParts& Display() { return display_; }
-
   private:
     void CreateComponents();
 
     board::DisplayParts display_;
-    platform::DroppedFile board_file_;
+    board::BoardPoller board_;
     announcer::CallAnnouncer announcer_;
 };
 

@@ -21,8 +21,9 @@ int main() {
         platform::SteadyClock clock;
         platform::SdlWindowSystem windows(clock);
         platform::SdlSoundOutput sound;
-        toolkit::Application app(clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
-                                 platform::PositiveSecondsFromEnvironment(kReportSecondsVariable));
+        toolkit::Application app(
+            clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
+            {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable)});
         app::RunProgram(app, sound);
         return 0;
     } catch (const std::exception& error) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/form1.h"
-#include "board/board_file.h"
+#include "board/board_poller.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -44,7 +44,8 @@ void DrawFourLineBoard(benchmark::State& state) {
     toolkit::Application app(clock, windows, "infoscreen");
     app::TForm1 form(app, sound);
     form.Show();
-    board::EnterTextMode(form.Display());
+    testing_support::WriteFile("vivod.txt", "text mode");
+    form.Timer2Timer();
     int round = 0;
     for (auto _ : state) {
         // A new text each time, as a new board file brings.

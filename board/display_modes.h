@@ -4,7 +4,6 @@
 
 #include "toolkit/image.h"
 #include "toolkit/label.h"
-#include "toolkit/memo.h"
 #include "toolkit/timer.h"
 
 namespace board {
@@ -16,7 +15,6 @@ struct DisplayParts {
     toolkit::Image& Image2;  // frame view
     toolkit::Label& Label3;  // board text
     toolkit::Label& Label4;
-    toolkit::Memo& Memo3;              // line buffer of the board file
     toolkit::Timer& Timer1;            // slides
     toolkit::Timer& Timer4;            // return from text mode
     std::function<int()> ScreenWidth;  // read anew at every use

@@ -28,12 +28,8 @@ std::string WithFullStop(std::string message) {
 }
 
 Application::Application(const platform::Clock& clock, platform::WindowSystem& windows,
-                         std::string title, std::optional<int> report_seconds)
-    : clock_(clock),
-      windows_(windows),
-      title_(std::move(title)),
-      loop_(clock, windows),
-      report_seconds_(report_seconds) {
+                         std::string title, ApplicationOptions options)
+    : windows_(windows), title_(std::move(title)), loop_(clock, windows), options_(options) {
     loop_.on_event = [this](const platform::WindowEvent& event) { Dispatch(event); };
     loop_.on_idle = [this] {
         ShowDeferredReports();
@@ -52,13 +48,13 @@ void Application::Unregister(platform::WindowId window) {
 
 void Application::MessageBox(const std::string& text, const std::string& caption,
                              MessageIcon icon) {
-    if (on_message_box) {
-        on_message_box(text, caption, icon);
+    if (options_.observer != nullptr) {
+        options_.observer->Opened(text, caption, icon);
     }
     std::optional<platform::Millis> close_after;
-    if (report_seconds_) {
+    if (options_.report_seconds) {
         platform::LogLine(text);
-        close_after = platform::Millis(*report_seconds_) * 1000;
+        close_after = platform::Millis(*options_.report_seconds) * 1000;
     }
     toolkit::MessageBox box(*this, text, caption, icon, close_after);
     box.ShowModal();
@@ -114,8 +110,8 @@ void Application::ShowDeferredReports() {
     }
 }
 
-void Application::Run() {
-    loop_.Run([] { return false; });
+void Application::Run(const std::function<bool()>& until) {
+    loop_.Run(until ? until : [] { return false; });
 }
 
 void Application::Dispatch(const platform::WindowEvent& event) {

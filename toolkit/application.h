@@ -23,21 +23,32 @@ std::string ApplicationTitle(std::string_view program_path);
 // character comes after "." in character-code order.
 std::string WithFullStop(std::string message);
 
+// Told of every message box as it opens (tests watch the boxes through it).
+class MessageBoxObserver {
+  public:
+    virtual ~MessageBoxObserver() = default;
+    virtual void Opened(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
+};
+
+struct ApplicationOptions {
+    // Set on unattended screens: every error report also goes to standard error and closes
+    // itself after this many seconds, so that no box waits for ever.
+    std::optional<int> report_seconds;
+    MessageBoxObserver* observer = nullptr;
+};
+
 // The application: its title, its windows, the event loop and the error report.
 class Application {
   public:
     // While this many error reports are open, further errors are not shown.
     static constexpr std::size_t kMaxOpenReports = 3;
 
-    // With report_seconds, every error report also goes to standard error and closes itself
-    // after that many seconds, so that no box waits for ever on an unattended screen.
     Application(const platform::Clock& clock, platform::WindowSystem& windows, std::string title,
-                std::optional<int> report_seconds = std::nullopt);
+                ApplicationOptions options = {});
 
     const std::string& Title() const { return title_; }
     EventLoop& Loop() { return loop_; }
     platform::WindowSystem& Windows() { return windows_; }
-    const platform::Clock& GetClock() const { return clock_; }
     platform::Size ScreenSize() { return windows_.ScreenSize(); }
 
     void Register(platform::WindowId window, WindowClient* client);
@@ -55,13 +66,9 @@ class Application {
     // showing the report goes to standard error.
     void ShowException(const std::exception& error);
 
-    // Runs the main loop until Terminate().
-    void Run();
+    // Runs the main loop until Terminate(), or until `until` returns true.
+    void Run(const std::function<bool()>& until = {});
     void Terminate() { loop_.Quit(); }
-
-    // Observer for tests: every message box as it opens.
-    std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)>
-        on_message_box;
 
   private:
     void Dispatch(const platform::WindowEvent& event);
@@ -69,12 +76,11 @@ class Application {
     void Report(const std::string& text);
     void ShowDeferredReports();
 
-    const platform::Clock& clock_;
     platform::WindowSystem& windows_;
     std::string title_;
     EventLoop loop_;
     std::map<platform::WindowId, WindowClient*> clients_;
-    std::optional<int> report_seconds_;
+    ApplicationOptions options_;
     std::vector<std::string> open_reports_;
     std::vector<std::string> deferred_reports_;
 };

@@ -13,13 +13,26 @@ void EventLoop::Unregister(Timer* timer) {
 }
 
 void EventLoop::Run(const std::function<bool()>& done) {
-    while (!quitting_ && !done()) {
+    const bool outermost = outer_done_ == nullptr;
+    if (outermost) {
+        outer_done_ = &done;
+    }
+    struct Leave {
+        const std::function<bool()>*& outer;
+        bool outermost;
+        ~Leave() {
+            if (outermost) {
+                outer = nullptr;
+            }
+        }
+    } leave{outer_done_, outermost};
+    while (!Quitting() && !done()) {
         DispatchDueTimers();
-        if (quitting_ || done()) {
+        if (Quitting() || done()) {
             break;
         }
         Idle();
-        if (quitting_ || done()) {
+        if (Quitting() || done()) {
             break;
         }
         if (auto event = windows_.WaitEvent(NextDue())) {
@@ -34,7 +47,7 @@ void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
         int& depth;
         ~Leave() { --depth; }
     } leave{waiting_without_ticks_};
-    while (!quitting_ && clock_.Now() < deadline) {
+    while (!Quitting() && clock_.Now() < deadline) {
         auto event = windows_.WaitEvent(deadline);
         if (!event) {
             return;
@@ -64,7 +77,7 @@ void EventLoop::DispatchDueTimers() {
     std::stable_sort(due.begin(), due.end(),
                      [](const Timer* a, const Timer* b) { return *a->due_ < *b->due_; });
     for (Timer* timer : due) {
-        if (quitting_) {
+        if (Quitting()) {
             return;
         }
         // An earlier handler may have stopped, restarted or removed this timer.

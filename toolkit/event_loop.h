@@ -25,13 +25,13 @@ class EventLoop {
     // Runs before each wait: draws what has changed.
     std::function<void()> on_idle;
 
-    // Dispatches until `done` returns true or Quit() was called.
+    // Dispatches until `done` returns true or Quit() was called. A nested loop (a modal box)
+    // also ends when the outermost loop's `done` returns true.
     void Run(const std::function<bool()>& done);
     // Ends every running loop, nested ones included; the program is ending.
     void Quit() { quitting_ = true; }
-    bool Quitting() const { return quitting_; }
-    // Lets loops run again after Quit() (tests look at the window between runs).
-    void Resume() { quitting_ = false; }
+    // True once Quit() was called or the outermost loop is done: every loop and wait ends.
+    bool Quitting() const { return quitting_ || (outer_done_ != nullptr && (*outer_done_)()); }
 
     // Blocks until the deadline without dispatching ticks, answering the window system
     // meanwhile (redraws, a request to close). Returns early when the program is ending.
@@ -53,6 +53,7 @@ class EventLoop {
     platform::WindowSystem& windows_;
     std::vector<Timer*> timers_;
     bool quitting_ = false;
+    const std::function<bool()>* outer_done_ = nullptr;
     int waiting_without_ticks_ = 0;
 };
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "announcer/call_announcer.h"
-#include "board/board_file.h"
+#include "board/board_poller.h"
 #include "platform/text_encoding.h"
 #include "settings/integer_conversion.h"
 #include "toolkit/caption_layout.h"

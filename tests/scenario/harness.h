@@ -25,23 +25,29 @@ struct Box {
 };
 
 // The whole program on virtual time in a scratch folder: a fake screen, fake sound.
-class Harness : public ::testing::Test {
+class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
   protected:
     platform::ManualClock clock;
     testing_support::TempDir dir;
     testing_support::FakeWindowSystem windows{clock, {1920, 1080}};
     testing_support::FakeSoundOutput sound{clock};
-    toolkit::Application app{clock, windows, "infoscreen"};
+    toolkit::Application app{clock, windows, "infoscreen", {std::nullopt, this}};
     std::vector<Box> boxes;
+    // When set, each box is closed by a key press this long after it opened, as if someone
+    // were there.
+    std::optional<Millis> close_boxes_after;
     std::unique_ptr<app::TForm1> form;
 
-    Harness() {
-        app.on_message_box = [this](const std::string& text, const std::string& caption,
-                                    toolkit::MessageIcon icon) {
-            boxes.push_back({text, caption, icon, clock.Now()});
-        };
-    }
     ~Harness() override { form.reset(); }
+
+    void Opened(const std::string& text, const std::string& caption,
+                toolkit::MessageIcon icon) override {
+        boxes.push_back({text, caption, icon, clock.Now()});
+        if (close_boxes_after) {
+            windows.At(clock.Now() + *close_boxes_after,
+                       [this] { windows.PressKey(platform::Key::Enter); });
+        }
+    }
 
     // A working folder: background, frame, settings; slides of the given colours.
     void WriteDemo(int seconds = 10, std::vector<platform::Color> slides = {}) {
@@ -64,9 +70,8 @@ class Harness : public ::testing::Test {
     }
     // Runs the main loop until the virtual time `until`.
     void RunUntil(Millis until) {
-        windows.QuitAt(until);
-        app.Run();
-        app.Loop().Resume();
+        windows.WakeAt(until);
+        app.Run([this, until] { return clock.Now() >= until; });
     }
     void At(Millis when, std::function<void()> action) { windows.At(when, std::move(action)); }
     // Drops a request file at that time the way a queue program should: a temporary name in

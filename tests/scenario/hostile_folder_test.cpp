@@ -74,12 +74,7 @@ class HostileFolder : public Harness, public ::testing::WithParamInterface<Hosti
     HostileFolder() {
         // Whatever happens, the test ends: a hang is a failure, not a stuck run.
         ::alarm(60);
-        // Nobody sits at this screen: each box is closed a moment after it opened.
-        app.on_message_box = [this](const std::string& text, const std::string& caption,
-                                    toolkit::MessageIcon icon) {
-            boxes.push_back({text, caption, icon, clock.Now()});
-            windows.At(clock.Now() + 100, [this] { windows.PressKey(platform::Key::Enter); });
-        };
+        close_boxes_after = 100;
     }
     ~HostileFolder() override { ::alarm(0); }
 };

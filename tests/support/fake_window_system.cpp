@@ -10,6 +10,10 @@ void FakeWindowSystem::QuitAt(platform::Millis when) {
     At(when, [this] { Post({platform::EventKind::Quit, 0, platform::Key::Other, {}}); });
 }
 
+void FakeWindowSystem::WakeAt(platform::Millis when) {
+    At(when, [this] { Post({platform::EventKind::Exposed, 0, platform::Key::Other, {}}); });
+}
+
 void FakeWindowSystem::PressKey(platform::Key key) {
     Post({platform::EventKind::KeyDown, TopWindow(), key, {}});
 }

@@ -34,6 +34,8 @@ class FakeWindowSystem final : public platform::WindowSystem {
     void Post(platform::WindowEvent event) { queue_.push_back(event); }
     // Ends the program at that time.
     void QuitAt(platform::Millis when);
+    // Makes the program's wait return at that time, with an event of no window.
+    void WakeAt(platform::Millis when);
     // A key press in the newest open window.
     void PressKey(platform::Key key);
     // The newest window that is on screen and not destroyed, 0 when none.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/fake_window_system.h"
 #include "toolkit/timer.h"
 
@@ -28,18 +30,24 @@ TEST(FullStop, AddedAfterCharactersAboveTheDot) {
     EXPECT_EQ(toolkit::WithFullStop("a/"), "a/.");
 }
 
-struct AppFixture : ::testing::Test {
+struct AppFixture : ::testing::Test, toolkit::MessageBoxObserver {
     platform::ManualClock clock;
     FakeWindowSystem windows{clock, {1024, 768}};
-    toolkit::Application app{clock, windows, "infoscreen"};
+    toolkit::Application app{clock, windows, "infoscreen", {std::nullopt, this}};
     std::vector<std::string> boxes;
+    std::vector<platform::Millis> opened;
     int error_reports = 0;
-    AppFixture() {
-        app.on_message_box = [this](const std::string& text, const std::string& caption,
-                                    toolkit::MessageIcon icon) {
-            boxes.push_back(text);
-            error_reports += caption == "infoscreen" && icon == toolkit::MessageIcon::Error;
-        };
+    // What else happens when a box opens.
+    std::function<void()> on_open;
+
+    void Opened(const std::string& text, const std::string& caption,
+                toolkit::MessageIcon icon) override {
+        boxes.push_back(text);
+        opened.push_back(clock.Now());
+        error_reports += caption == "infoscreen" && icon == toolkit::MessageIcon::Error;
+        if (on_open) {
+            on_open();
+        }
     }
 };
 
@@ -105,11 +113,7 @@ TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
         announce.SetEnabled(false);
         app.Loop().WaitWithoutTicks(clock.Now() + 3000);
     });
-    std::vector<platform::Millis> opened;
-    app.on_message_box = [&](const std::string&, const std::string&, toolkit::MessageIcon) {
-        opened.push_back(clock.Now());
-        windows.At(clock.Now() + 50, [this] { windows.PressKey(Key::Enter); });
-    };
+    on_open = [this] { windows.At(clock.Now() + 50, [this] { windows.PressKey(Key::Enter); }); };
     windows.At(2000, [&] { app.ShowException(std::runtime_error("picture broke")); });
     windows.QuitAt(4500);
     app.Run();
@@ -120,9 +124,7 @@ TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
 }
 
 TEST_F(AppFixture, AnErrorWhileReportingGoesToStandardErrorAndTheProgramGoesOn) {
-    app.on_message_box = [](const std::string&, const std::string&, toolkit::MessageIcon) {
-        throw std::runtime_error("no font");
-    };
+    on_open = [] { throw std::runtime_error("no font"); };
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(app.ShowException(std::runtime_error("JPEG error #53")));
     const std::string logged = testing::internal::GetCapturedStderr();
@@ -133,7 +135,7 @@ TEST_F(AppFixture, AnErrorWhileReportingGoesToStandardErrorAndTheProgramGoesOn) 
 TEST(UnattendedApplication, ReportsCloseThemselvesAndAreLogged) {
     platform::ManualClock clock;
     FakeWindowSystem windows{clock, {1024, 768}};
-    toolkit::Application app{clock, windows, "infoscreen", 5};
+    toolkit::Application app{clock, windows, "infoscreen", {5, nullptr}};
     testing::internal::CaptureStderr();
     app.ShowException(std::runtime_error("JPEG error #53"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "infoscreen: JPEG error #53.\n");
