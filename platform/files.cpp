@@ -24,7 +24,7 @@ std::string NativePath(std::string_view path) {
 }
 
 std::string AbsolutePath(std::string_view path) {
-    std::string native = NativePath(path);
+    std::string native(path);
     if (!native.empty() && native.front() == '/') {
         return native;
     }

@@ -43,7 +43,8 @@ inline constexpr ReadLimit kSoundLimit{64 * kMebibyte, "a sound file"};
 // Paths written in files use "\" as separator; this is the path to open here.
 std::string NativePath(std::string_view path);
 
-// The current directory followed by "/" and the relative path (absolute paths stay as they are).
+// The current directory followed by "/" and the relative path (absolute paths stay as they
+// are). The path is one of this system: "\" in it is no separator.
 std::string AbsolutePath(std::string_view path);
 
 // The operating system's description of an error number.

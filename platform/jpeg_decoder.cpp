@@ -12,6 +12,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+// Our error codes are libjpeg 6b's (those that the reports show): make sure the library is one.
+static_assert(JPEG_LIB_VERSION == 62 && JERR_INPUT_EMPTY == 42 && JERR_NO_SOI == 53,
+              "libjpeg with the 6b API and message numbering is needed");
+
 namespace platform {
 namespace {
 

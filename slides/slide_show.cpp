@@ -17,9 +17,18 @@ void BuildSlideList(toolkit::LineBuffer& memo1, SlideTable& table) {
     }
 }
 
+std::string SlideFilePath(const std::string& slide_path) {
+    // Only the separator we wrote is one: a "\" in a name read from the folder is a letter.
+    constexpr std::string_view kFolder = "img\\";
+    if (slide_path.starts_with(kFolder)) {
+        return "img/" + slide_path.substr(kFolder.size());
+    }
+    return slide_path;
+}
+
 void Timer1Timer(SlideTable& table, toolkit::Image& image1) {
     if (table.SlideIndex < table.SlideCount) {
-        image1.LoadFromFile(table.SlidePaths[std::size_t(table.SlideIndex)]);
+        image1.LoadFromFile(SlideFilePath(table.SlidePaths[std::size_t(table.SlideIndex)]));
         ++table.SlideIndex;
     } else {
         table.SlideIndex = 0;

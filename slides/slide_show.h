@@ -26,6 +26,10 @@ struct SlideTable {
 // Nothing is reported; a missing folder gives no slides.
 void BuildSlideList(toolkit::LineBuffer& memo1, SlideTable& table);
 
+// The path to open for an entry of the slide table: the "img\" that BuildSlideList wrote
+// becomes "img/"; the name after it is kept as the folder listed it, "\" included.
+std::string SlideFilePath(const std::string& slide_path);
+
 // One tick of the slide timer: shows the next slide, or, after the last one, only starts the
 // count again. A slide that fails to load throws (the error report shows it) and stays next.
 void Timer1Timer(SlideTable& table, toolkit::Image& image1);

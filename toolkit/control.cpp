@@ -46,10 +46,10 @@ void Control::SendToBack() {
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
-    SetBoundsInternal({left, top, width, height}, true);
+    SetBoundsInternal({left, top, width, height}, Change::ByProgram);
 }
 
-void Control::SetBoundsInternal(Rect bounds, bool by_program) {
+void Control::SetBoundsInternal(Rect bounds, Change change) {
     const Constraints& c = constraints_;
     if (c.MaxWidth > 0 && bounds.width > c.MaxWidth) {
         bounds.width = c.MaxWidth;
@@ -61,15 +61,18 @@ void Control::SetBoundsInternal(Rect bounds, bool by_program) {
     } else if (c.MinHeight > 0 && bounds.height < c.MinHeight) {
         bounds.height = c.MinHeight;
     }
+    // The anchors keep the distances that the program or the limits gave; a size that the
+    // limits cut while following the parent leaves them as they were.
+    const bool remember = change != Change::ByParent;
     if (bounds == bounds_) {
-        if (by_program) {
+        if (remember) {
             RememberAnchorDistances();
         }
         return;
     }
     const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;
     bounds_ = bounds;
-    if (by_program) {
+    if (remember) {
         RememberAnchorDistances();
     }
     Invalidate();
@@ -79,11 +82,11 @@ void Control::SetBoundsInternal(Rect bounds, bool by_program) {
 }
 
 void Control::SetSizeFromContent(int width, int height) {
-    SetBoundsInternal({bounds_.left, bounds_.top, width, height}, true);
+    SetBoundsInternal({bounds_.left, bounds_.top, width, height}, Change::ByProgram);
 }
 
 void Control::ApplyConstraints() {
-    SetBoundsInternal(bounds_, false);
+    SetBoundsInternal(bounds_, Change::ByLimits);
 }
 
 void Control::SetMaxHeight(int value) {
@@ -171,12 +174,11 @@ void Control::RememberAnchorDistances() {
 
 void Control::FollowParent(const Rect& client) {
     if (align_ == Align::Client) {
-        SetBoundsInternal(client, false);
+        SetBoundsInternal(client, Change::ByParent);
         return;
     }
     // Anchored to both sides, the control keeps its distance to each; anchored to the far side
-    // only, it moves with it. The distances stay as the program set them, whatever the limits
-    // did to the size meanwhile.
+    // only, it moves with it.
     Rect bounds = bounds_;
     if (anchors_ & kAnchorRight) {
         int right = client.right() - right_distance_;
@@ -194,7 +196,7 @@ void Control::FollowParent(const Rect& client) {
             bounds.top = bottom - bounds.height;
         }
     }
-    SetBoundsInternal(bounds, false);
+    SetBoundsInternal(bounds, Change::ByParent);
 }
 
 void Control::RealignChildren() {
@@ -205,7 +207,9 @@ void Control::RealignChildren() {
 }
 
 void Control::PaintTree(Canvas& parent_canvas, PaintErrors& errors) {
-    if (!visible_) {
+    // A control out of its parent's visible area (a view at the off-screen position) is not
+    // drawn at all, so its picture is not even decoded.
+    if (!visible_ || parent_canvas.VisibleArea().Intersect(bounds_).empty()) {
         return;
     }
     Canvas canvas = parent_canvas.Area(bounds_);

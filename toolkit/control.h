@@ -87,7 +87,8 @@ class Control {
     void RealignChildren();
 
   private:
-    void SetBoundsInternal(Rect bounds, bool by_program);
+    enum class Change { ByProgram, ByLimits, ByParent };
+    void SetBoundsInternal(Rect bounds, Change change);
     void ApplyConstraints();
     void RememberAnchorDistances();
     void FollowParent(const Rect& parent_client);

@@ -42,8 +42,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
     }
     std::vector<std::uint8_t> bytes;
     try {
-        platform::OpenFile file(platform::NativePath(path), platform::kPictureLimit,
-                                platform::WriterCheck::Lease);
+        platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
         if (!file.StillUndisturbed()) {
             throw platform::FileInUse();

@@ -24,7 +24,8 @@ class PictureFormats {
 // which is what stretching the full picture gives, for a fraction of the memory and time.
 class Picture {
   public:
-    // Loads the file and reads its header. Throws std::runtime_error with the loader's text:
+    // Loads the file at `path` (a path of this system: "\" is no separator here) and reads
+    // its header. Throws std::runtime_error with the loader's text:
     // "Unknown picture file extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d".
     static std::unique_ptr<Picture> LoadFromFile(const std::string& path);
 

@@ -21,12 +21,6 @@ std::span<const std::uint8_t> Bytes(const std::string& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
 }
 
-TEST(JpegDecoder, MessageCodesAreThoseOfTheInstalledLibjpeg) {
-    EXPECT_EQ(JERR_NO_SOI, 53);
-    EXPECT_EQ(JERR_INPUT_EMPTY, 42);
-    EXPECT_EQ(JPEG_LIB_VERSION, 62);
-}
-
 struct GoodCase {
     const char* name;
     JpegKind kind;
@@ -107,16 +101,32 @@ TEST(JpegDecoder, TruncatedDataKeepsTheRowsDecodedSoFar) {
     EXPECT_TRUE(Near(decoded.bitmap.At(10, 2), 0xF00000, 40));
 }
 
-TEST(JpegDecoder, DataErrorAfterTheHeaderKeepsEarlierRowsOverBlack) {
-    std::string file = MakeJpeg(256, 256, Noisy, JpegKind::Progressive);
-    // Cut into the scans and follow with a frame header where none may appear.
-    std::size_t sof = file.find("\xFF\xC2");
-    ASSERT_NE(sof, std::string::npos);
-    std::string broken = file.substr(0, file.size() * 3 / 5) + file.substr(sof, 19);
-    platform::DecodedJpeg decoded = platform::DecodeJpeg(Bytes(broken));
-    ASSERT_TRUE(decoded.error);
-    EXPECT_GT(decoded.error->code(), 0);
-    EXPECT_EQ(decoded.bitmap.height, 256);
+// Cut into the scans and followed by a second frame header, where none may appear: a fatal
+// error after the header.
+std::string WithStrayFrameHeader(JpegKind kind) {
+    std::string file = MakeJpeg(256, 256, Noisy, kind);
+    std::size_t sof = file.find(kind == JpegKind::Progressive ? "\xFF\xC2" : "\xFF\xC0");
+    return file.substr(0, file.size() * 3 / 5) + file.substr(sof, 19);
+}
+
+TEST(JpegDecoder, DataErrorAfterTheHeaderKeepsTheRowsDecodedAndBlackForTheRest) {
+    // Baseline: rows come as the data does, so the top half was decoded before the error.
+    platform::DecodedJpeg baseline =
+        platform::DecodeJpeg(Bytes(WithStrayFrameHeader(JpegKind::Baseline)));
+    ASSERT_TRUE(baseline.error);
+    EXPECT_EQ(baseline.error->code(), JERR_SOF_DUPLICATE);
+    EXPECT_GT(baseline.rows_decoded, 128);
+    EXPECT_TRUE(Near(baseline.bitmap.At(10, 2), 0xF00000, 40));
+    EXPECT_TRUE(Near(baseline.bitmap.At(200, 120), 0xF00000, 40));
+    // Progressive: the error comes while the scans are read, before any row: all black.
+    platform::DecodedJpeg progressive =
+        platform::DecodeJpeg(Bytes(WithStrayFrameHeader(JpegKind::Progressive)));
+    ASSERT_TRUE(progressive.error);
+    EXPECT_EQ(progressive.rows_decoded, 0);
+    ASSERT_EQ(progressive.bitmap.height, 256);
+    for (std::uint32_t pixel : progressive.bitmap.pixels) {
+        ASSERT_EQ(pixel, 0u);
+    }
 }
 
 TEST(JpegDecoder, RefusesDecompressionBombs) {
@@ -139,5 +149,43 @@ TEST(JpegDecoder, RefusesProgressiveFilesWithTooManyScans) {
     ASSERT_TRUE(decoded.error);
     EXPECT_NE(std::string(decoded.error->what()).find("scans"), std::string::npos);
 }
+
+// Every slide goes through the scaled decode: it must equal the full decode stretched the same
+// way, for pictures and views of odd sizes too (single-colour pictures could not show a wrong
+// mapping, so these have detail in both directions).
+struct ScaleCase {
+    int width, height;
+    platform::Size view;
+};
+
+class ScaledDecode : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaledDecode, EqualsTheFullDecodeStretched) {
+    const ScaleCase& c = GetParam();
+    std::string file = MakeJpeg(c.width, c.height, [](int x, int y) {
+        return platform::Color(((x * 37) & 0xFF) << 16 | ((y * 53) & 0xFF) << 8 | ((x ^ y) & 0xFF));
+    });
+    platform::DecodedJpeg full = platform::DecodeJpeg(Bytes(file));
+    platform::DecodedJpeg scaled = platform::DecodeJpeg(Bytes(file), c.view);
+    ASSERT_FALSE(full.error);
+    ASSERT_FALSE(scaled.error);
+    ASSERT_EQ(scaled.bitmap.width, c.view.width);
+    ASSERT_EQ(scaled.bitmap.height, c.view.height);
+    for (int y = 0; y < c.view.height; ++y) {
+        for (int x = 0; x < c.view.width; ++x) {
+            const int source_x = int(std::int64_t(x) * c.width / c.view.width);
+            const int source_y = int(std::int64_t(y) * c.height / c.view.height);
+            ASSERT_EQ(scaled.bitmap.At(x, y), full.bitmap.At(source_x, source_y))
+                << "at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledDecode,
+                         ::testing::Values(ScaleCase{17, 9, {5, 3}}, ScaleCase{64, 48, {97, 31}},
+                                           ScaleCase{301, 199, {100, 67}},
+                                           ScaleCase{256, 256, {256, 256}},
+                                           ScaleCase{33, 65, {7, 130}},
+                                           ScaleCase{640, 360, {639, 361}}));
 
 }  // namespace

@@ -101,9 +101,10 @@ TEST_F(Slides, UnknownExtensionsAndLongNames) {
     At(15000, [&] { EXPECT_TRUE(Near(Shown(), 0x00C000)); });
     RunUntil(16000);
     EXPECT_TRUE(boxes.empty());  // the whole path was kept
-    EXPECT_THROW(form->Image1.LoadFromFile("img\\notes.txt"), std::runtime_error);
+    EXPECT_THROW(form->Image1.LoadFromFile("img/notes.txt"), std::runtime_error);
     try {
-        form->Image1.LoadFromFile("img\\picture.PNG");
+        form->Image1.LoadFromFile("img/picture.PNG");
+        ADD_FAILURE() << "a .PNG file was loaded";
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()), "Unknown picture file extension (.PNG)");
     }
@@ -118,6 +119,16 @@ TEST_F(Slides, AtMost101AreListed) {
     Start();
     EXPECT_EQ(form->Slides.SlideCount, 101);
     EXPECT_EQ(form->Memo1.Lines.Count(), 101u);
+}
+
+// A "\\" in a name that the folder lists is part of the name, not a separator.
+TEST_F(Slides, ANameWithABackslashLoads) {
+    WriteDemo(1);
+    WriteFile("img/we\\ird.jpg", SolidJpeg(8, 8, 0x00C000));
+    Start();
+    RunUntil(1100);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_TRUE(Near(Shown(), 0x00C000));
 }
 
 }  // namespace

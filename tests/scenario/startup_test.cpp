@@ -154,5 +154,44 @@ TEST_F(Startup, ProgramEndsWhenTheWindowIsClosed) {
     EXPECT_EQ(app::Form1, nullptr);
 }
 
+// The frame view stands off screen in slide mode: it is not drawn, so a frame picture that
+// cannot be decoded is reported when text mode first shows it, once, and the background shows
+// where the frame would be.
+TEST_F(Startup, AnUndecodableFrameIsReportedWhenTextModeFirstShowsIt) {
+    WriteDemo();
+    WriteFile("ramka.jpg", "");
+    close_boxes_after = 100;
+    Start();
+    RunUntil(1000);
+    EXPECT_TRUE(boxes.empty());
+    Drop(1050, "vivod.txt", "first");
+    Drop(3050, "vivod.txt", "second");
+    RunUntil(4000);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "JPEG error #42.");
+    EXPECT_EQ(boxes[0].at, 1200);
+    EXPECT_EQ(form->Label3.Caption(), "second\r");
+    EXPECT_TRUE(testing_support::Near(ScreenAt(100, 900), 0x336699));
+}
+
+// After a change of screen size the views keep their distances of 20, 40, 20 and 50 pixels to
+// the edges, within the limits of the start-up size.
+TEST_F(Startup, TheViewsFollowAChangeOfScreenSize) {
+    windows.screen = {1024, 768};
+    WriteDemo();
+    Start();
+    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 984, 678}));
+    windows.screen = {1280, 1024};
+    windows.Post({platform::EventKind::Resized, form->Window(), platform::Key::Other, {}});
+    RunUntil(100);
+    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 1024, 934}));  // MaxWidth: 1024
+    EXPECT_EQ(form->Image2.Top(), 40);
+    EXPECT_EQ(form->Image2.Height(), 934);
+    windows.screen = {1000, 700};
+    windows.Post({platform::EventKind::Resized, form->Window(), platform::Key::Other, {}});
+    RunUntil(200);
+    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 984, 678}));  // MinWidth, MinHeight
+}
+
 }  // namespace
 }  // namespace scenario

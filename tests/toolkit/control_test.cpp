@@ -35,33 +35,6 @@ TEST(Constraints, LimitsApplyToTheSizeAndToEachOther) {
     EXPECT_EQ(view.Height(), 120);
 }
 
-// The start-up sequence's steps on the slide view, for a screen of W x H.
-Rect LayOutSlideView(int W, int H) {
-    auto half = [](int n) { return n / 2 + ((n % 2 != 0 && (n / 2) % 2 != 0) ? 1 : 0); };
-    Control view;
-    view.SetBounds(9, 41, 424, 432);
-    view.SetHeight(half(H));
-    view.SetWidth(half(W) + 80);
-    view.SetLeft(20);
-    view.SetTop(40);
-    view.SetMaxWidth(half(W) + 80);
-    view.SetMinWidth(half(W) - 50);
-    view.SetMinHeight(H - 90);
-    view.SetMaxWidth(W);
-    view.SetMinWidth(W - 40);
-    return view.BoundsRect();
-}
-
-TEST(Constraints, WorkedExampleOfTheStartUpLayout) {
-    EXPECT_EQ(LayOutSlideView(1920, 1080), (Rect{20, 40, 1880, 990}));
-    EXPECT_EQ(LayOutSlideView(1366, 768), (Rect{20, 40, 1326, 678}));
-    EXPECT_EQ(LayOutSlideView(240, 180), (Rect{20, 40, 200, 90}));
-    // Narrow screens end at the smaller of W/2 + 80 and W; low ones at H/2.
-    EXPECT_EQ(LayOutSlideView(200, 180).width, 180);
-    EXPECT_EQ(LayOutSlideView(100, 180).width, 100);
-    EXPECT_EQ(LayOutSlideView(1920, 150).height, 75);
-}
-
 TEST(Anchors, ViewsKeepTheirDistancesWithinTheirLimits) {
     toolkit::Panel panel;
     panel.SetBounds(0, 0, 894, 488);
@@ -85,11 +58,17 @@ TEST(Anchors, ViewsKeepTheirDistancesWithinTheirLimits) {
     EXPECT_EQ(view.BoundsRect(), (Rect{9, 41, 530, 544}));
     EXPECT_EQ(corner.BoundsRect(), (Rect{906, 512, 10, 10}));
 
-    view.SetMaxWidth(500);
+    // A size cut by the limits while following the parent keeps the distance as it was.
+    view.SetMaxWidth(600);
     panel.SetBounds(0, 0, 1100, 600);
-    EXPECT_EQ(view.Width(), 500);
-    panel.SetBounds(0, 0, 894, 600);  // the distance was kept, not the cut size
+    EXPECT_EQ(view.Width(), 600);
+    panel.SetBounds(0, 0, 894, 600);
     EXPECT_EQ(view.Width(), 424);
+    // A size that a change of the limits gave is kept as the new distance.
+    view.SetMinWidth(500);
+    EXPECT_EQ(view.Width(), 500);
+    panel.SetBounds(0, 0, 994, 600);
+    EXPECT_EQ(view.Width(), 600);
 }
 
 TEST(Control, PaintOrderAndSendToBack) {
