@@ -40,7 +40,6 @@ class Control {
 
     // Puts the control on top of the parent's paint order.
     void SetParent(Control* parent);
-    Control* Parent() const { return parent_; }
     const std::vector<Control*>& Children() const { return children_; }
     void SendToBack();
 
@@ -57,7 +56,6 @@ class Control {
     void SetBounds(int left, int top, int width, int height);
 
     void SetAnchors(unsigned anchors);
-    unsigned Anchors() const { return anchors_; }
     void SetAlign(Align align);
 
     const Constraints& GetConstraints() const { return constraints_; }
@@ -66,7 +64,6 @@ class Control {
     void SetMinHeight(int value);
     void SetMinWidth(int value);
 
-    bool Visible() const { return visible_; }
     void SetVisible(bool visible);
 
     // Marks the window for redrawing; it is drawn after the running handler has returned.

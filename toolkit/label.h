@@ -37,7 +37,6 @@ class Label : public Control {
     void SetFontSize(int points) { SetFontHeight(PointsToPixels(points)); }
     void SetFontColor(Color color);
     const platform::FontSpec& Font() const { return spec_; }
-    Color FontColor() const { return color_; }
 
     void SetAlignment(Alignment alignment);
     // The height of one line of the label's present font.

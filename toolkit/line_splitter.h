@@ -8,7 +8,9 @@ namespace toolkit {
 // The one rule by which text falls into lines, shared by the line buffers, the labels and the
 // message box: CR LF, a lone CR and a lone LF each end a line (so LF CR ends two), and the
 // empty line after a final line break is not counted. Calls line(begin, end) with the byte
-// range of each line, in order.
+// range of each line, in order. Where they differ, they differ by rule: an empty text gives a
+// line buffer no line, while a label or a box with no text still has one empty line, as it
+// keeps the height of one.
 template <typename LineFunction>
 void ForEachLine(std::string_view text, LineFunction&& line) {
     std::size_t start = 0;

@@ -6,6 +6,7 @@
 #include "platform/text_encoding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/colors.h"
+#include "toolkit/line_splitter.h"
 
 namespace toolkit {
 namespace {
@@ -18,17 +19,17 @@ constexpr int kButtonHeight = 28;
 constexpr Color kCaptionColor = 0x0A246A;
 constexpr Color kFrameColor = 0x404040;
 
+// The lines of the text by the one rule of line breaks; an empty text is one empty line, so
+// that the box keeps its shape.
 std::vector<std::string> SplitText(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        lines.push_back(platform::DisplayUtf8(text.substr(start, end - start)));
-        if (end == std::string::npos) {
-            return lines;
-        }
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) {
+        lines.push_back(platform::DisplayUtf8(std::string_view(text).substr(begin, end - begin)));
+    });
+    if (lines.empty()) {
+        lines.emplace_back();
     }
+    return lines;
 }
 
 // The stop icon: a red disc with a white cross.

@@ -4,17 +4,10 @@
 
 namespace toolkit {
 
-void Panel::SetColor(Color color) {
-    if (color != color_) {
-        color_ = color;
-        Invalidate();
-    }
-}
-
 void Panel::Paint(Canvas& canvas, PaintErrors&) {
     const int w = Width();
     const int h = Height();
-    canvas.Fill({0, 0, w, h}, color_);
+    canvas.Fill({0, 0, w, h}, kColor);
     canvas.Fill({0, 0, w, kBevelWidth}, clBtnHighlight);
     canvas.Fill({0, 0, kBevelWidth, h}, clBtnHighlight);
     canvas.Fill({0, h - kBevelWidth, w, kBevelWidth}, clBtnShadow);
