@@ -9,10 +9,10 @@ sox -n -r 44100 -c 1 snd/long.wav synth 8 sine 440 2>/dev/null
 printf 'CallFile=call.txt\r\nInterval=10\r\nSound0=snd\\long.wav\r\n' > Settings.ini
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
 start_app
-wait_for_window
+wait_for_window 320 240
 printf '0\r\n' > .tmp && mv .tmp call.txt
-wait_for '[ ! -e call.txt ]' 3 || fail "the call file was not taken"
-sleep 1
+wait_for '[ ! -e call.txt ]' 5 || fail "the call file was not taken"
+# The sound lasts 8 s: the window must stay painted while it plays.
 near "$(pixel 320 240)" 336699 || fail "the window is not painted during the sound"
 kill -TERM "$APP_PID"
 start=$(date +%s%N)

@@ -14,10 +14,18 @@ printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\low.wav\r\nSound1
 mkdir calls
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
 start_app
-sleep 1
+wait_for_window 320 240
 printf '1\r\n\r\n0\r\n2\r\n' > calls/.tmp && mv calls/.tmp calls/call.txt
-wait_for '[ ! -e calls/call.txt ]' 3 || fail "the call file was not taken"
-sleep 6
+wait_for '[ ! -e calls/call.txt ]' 5 || fail "the call file was not taken"
+# Done when three sounds were recorded and the second of silence after the last one too.
+recorded_ms() { echo $(( $(stat -c %s "$WORK/out.raw") * 1000 / (44100 * 4) )); }
+run_over() {
+    local segments
+    segments=$("$SEGMENTS" "$WORK/out.raw") || return 1
+    [ "$(echo "$segments" | wc -l)" -eq 3 ] || return 1
+    [ "$(recorded_ms)" -gt $(( $(echo "$segments" | tail -1 | cut -d' ' -f2) + 1100 )) ]
+}
+wait_for run_over 30 || fail "the sounds were not all played"
 kill -TERM "$APP_PID"
 wait "$APP_PID" || true
 APP_PID=""

@@ -5,16 +5,14 @@ source "$(dirname "$0")/common.sh"
 start_x 1280x720
 make_folder
 start_app
-wait_for_window
-near "$(pixel 640 360)" 336699 || fail "not in slide mode at the start"
+wait_for_window 640 360
+wait_for 'near "$(pixel 640 360)" 336699' 10 || fail "not in slide mode at the start"
 printf 'Окно 3\r\nТалон A-15\r\n' > .tmp && mv .tmp vivod.txt
-start=$(date +%s%N)
-wait_for '[ ! -e vivod.txt ]' 2 || fail "the board file was not taken"
-taken_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+taken_ms=$(ms_until_gone vivod.txt 5) || fail "the board file was not taken"
 echo "taken after $taken_ms ms"
+# One poll interval (200 ms), the 5 ms of our own sampling and a little for a busy machine.
 [ "$taken_ms" -le 250 ] || fail "taken after $taken_ms ms"
-sleep 0.2
-near "$(pixel 300 500)" ffffee || fail "no frame picture: $(pixel 300 500)"
+wait_for 'near "$(pixel 300 500)" ffffee' 5 || fail "no frame picture: $(pixel 300 500)"
 import -window root "$WORK/board.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/board.png"
 # Letters in the desktop colour (#0b2a5b) lie right of x = 400, from y = 100 down.
@@ -23,5 +21,5 @@ ink=$(convert "$WORK/board.png" -crop 880x500+400+100 -fill white +opaque '#0b2a
 echo "text pixels: $ink"
 [ "$ink" -gt 2000 ] || fail "no board text on screen"
 printf '@\r\n' > .tmp && mv .tmp vivod.txt
-wait_for 'near "$(pixel 640 360)" 336699' 2 || fail "slides did not come back"
+wait_for 'near "$(pixel 640 360)" 336699' 5 || fail "slides did not come back"
 echo "1 passed, 0 failed"

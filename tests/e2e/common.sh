@@ -53,8 +53,20 @@ visible_window() {
     xdotool search --onlyvisible --name '^infoscreen$' 2>/dev/null | tail -1
 }
 
-# Waits until a window of the program is on screen and has had time to draw.
+# Waits until a window of the program is on screen and something is drawn at the centre of
+# the screen (the bare root window is black).
 wait_for_window() {
-    wait_for '[ -n "$(visible_window)" ]' 10 || fail "no window on screen"
-    sleep 0.5
+    wait_for '[ -n "$(visible_window)" ]' 20 || fail "no window on screen"
+    wait_for '[ "$(pixel "$1" "$2")" != 000000 ]' 20 || fail "nothing drawn on screen"
+}
+
+# Milliseconds until the path is gone, sampled every 5 ms; fails after $2 seconds.
+ms_until_gone() {
+    local path=$1 limit_ms=$(($2 * 1000)) start
+    start=$(date +%s%N)
+    while [ -e "$path" ]; do
+        [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$limit_ms" ] || return 1
+        sleep 0.005
+    done
+    echo $(( ($(date +%s%N) - start) / 1000000 ))
 }

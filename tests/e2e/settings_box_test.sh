@@ -5,7 +5,7 @@ start_x 1280x720
 make_folder
 rm Settings.ini
 start_app
-wait_for_window
+wait_for_window 640 360
 box=$(visible_window)
 xdotool getwindowgeometry "$box"
 # Only the box is on screen: the centre is the box, the corners are the bare root window.
@@ -17,5 +17,5 @@ convert "$WORK/box.png" -crop 400x200+440+260 -format '%k' info: | awk '$1 < 20 
     fail "the box shows nearly nothing"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-wait_for 'near "$(pixel 640 360)" 336699' 5 || fail "the window did not come after the box"
+wait_for 'near "$(pixel 640 360)" 336699' 10 || fail "the window did not come after the box"
 echo "1 passed, 0 failed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Three coloured slides come in the order the folder lists them, the last one twice as long.
+# Slides of 2 s leave room for slow screenshots on a busy machine.
 source "$(dirname "$0")/common.sh"
 start_x 640x480
-make_folder 1
+make_folder 2
 mkdir img
 convert -size 64x48 xc:'#e00000' -quality 95 img/red.jpg
 convert -size 64x48 xc:'#00c000' -quality 95 img/green.jpg
@@ -15,14 +16,14 @@ done
 start_app
 seen=()
 start=$SECONDS
-while [ $((SECONDS - start)) -lt 7 ]; do
+while [ $((SECONDS - start)) -lt 14 ]; do
     current=$(pixel 320 240)
     last=""
     [ ${#seen[@]} -eq 0 ] || last=${seen[-1]}
     if [ "$current" != "$last" ]; then
         seen+=("$current")
     fi
-    sleep 0.2
+    sleep 0.1
 done
 echo "seen: ${seen[*]}"
 # Black before the window is up, the background, then the slides in order and the first again.

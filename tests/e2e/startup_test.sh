@@ -4,7 +4,8 @@ source "$(dirname "$0")/common.sh"
 start_x 1280x720
 make_folder
 start_app
-wait_for_window
+wait_for_window 640 360
+wait_for 'near "$(pixel 640 360)" 336699' 10 || fail "the background never came"
 geometry=$(xdotool getwindowgeometry "$(visible_window)")
 echo "$geometry"
 echo "$geometry" | grep -q "Position: 0,0" || fail "window not at the top-left corner"
