@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
+
+#include "platform/resampler.h"
 
 // Our error codes are libjpeg 6b's (those that the reports show): make sure the library is one.
 static_assert(JPEG_LIB_VERSION == 62 && JERR_INPUT_EMPTY == 42 && JERR_NO_SOI == 53,
@@ -20,7 +23,7 @@ namespace platform {
 namespace {
 
 // Everything that must survive a longjmp out of libjpeg lives in this plain struct; no object
-// with a destructor is alive across the jump.
+// with a destructor is alive across the jump (the resampler lives in the caller's frame).
 struct DecodeSession {
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
@@ -28,20 +31,12 @@ struct DecodeSession {
     std::jmp_buf jump;
     bool created;
     bool too_many_scans;
+    bool cancelled;
+    const std::atomic<bool>* cancel;
     const std::uint8_t* data;
     std::size_t size;
-    // Scaling as the rows come: a row of the picture, the output, and the source column of
-    // each output column.
-    std::uint32_t* row;
-    std::uint32_t* pixels;
-    const int* source_column;
-    // The same mapping as runs of consecutive columns, where that is shorter (pictures a
-    // little larger than the view); null otherwise.
-    const int* runs;  // triples: output column, source column, length
-    int run_count;
-    int out_width;
-    int out_height;
-    int next_out_row;
+    std::uint32_t* row;  // one row of the picture as libjpeg gives it
+    Resampler* resampler;
     int rows_done;
 };
 
@@ -59,10 +54,17 @@ DecodeSession* SessionOf(j_common_ptr info) {
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
-void LimitScans(j_common_ptr info) {
+// Called between steps of the decode: refuses endless progressive files and lets a decode
+// that is no longer wanted stop at once.
+void WatchProgress(j_common_ptr info) {
+    DecodeSession* session = SessionOf(info);
+    if (session->cancel != nullptr && session->cancel->load(std::memory_order_relaxed)) {
+        session->cancelled = true;
+        ExitToGuard(info);
+    }
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->progressive_mode && decompress->input_scan_number > kMaxJpegScans) {
-        SessionOf(info)->too_many_scans = true;
+        session->too_many_scans = true;
         ExitToGuard(info);
     }
 }
@@ -85,47 +87,48 @@ void CreateAndReadHeader(DecodeSession* session) {
     jpeg_read_header(&session->info, TRUE);
 }
 
+void StartDecompress(DecodeSession* session) {
+    session->info.out_color_space = JCS_EXT_BGRX;  // straight into our XRGB pixels, grey too
+    jpeg_start_decompress(&session->info);
+}
+
 void DecodeRows(DecodeSession* session) {
     jpeg_decompress_struct* info = &session->info;
-    info->out_color_space = JCS_EXT_BGRX;  // straight into our XRGB pixels, grey included
-    jpeg_start_decompress(info);
-    const long height = long(info->output_height);
     while (info->output_scanline < info->output_height) {
-        const long source_row = long(info->output_scanline);
         JSAMPROW row = reinterpret_cast<JSAMPROW>(session->row);
         jpeg_read_scanlines(info, &row, 1);
-        // Every output row whose nearest source row this is.
-        while (session->next_out_row < session->out_height &&
-               long(session->next_out_row) * height / session->out_height == source_row) {
-            std::uint32_t* out =
-                session->pixels + std::size_t(session->next_out_row) * session->out_width;
-            if (session->runs != nullptr) {
-                for (int r = 0; r < session->run_count; ++r) {
-                    const int* run = session->runs + 3 * r;
-                    std::memcpy(out + run[0], session->row + run[1],
-                                std::size_t(run[2]) * sizeof(std::uint32_t));
-                }
-            } else {
-                for (int x = 0; x < session->out_width; ++x) {
-                    out[x] = session->row[session->source_column[x]];
-                }
-            }
-            ++session->next_out_row;
-        }
+        session->resampler->AddRow(session->row);
         session->rows_done = int(info->output_scanline);
     }
     jpeg_finish_decompress(info);
 }
 
+// The smallest DCT scale (n/8) whose output still covers the view in both directions: libjpeg
+// then does most of the shrinking for free, and the resampler only the last factor below two.
+void ChooseScale(DecodeSession* session, Size view) {
+    jpeg_decompress_struct* info = &session->info;
+    info->scale_denom = 8;
+    for (unsigned scale = 1; scale <= 8; ++scale) {
+        info->scale_num = scale;
+        jpeg_calc_output_dimensions(info);
+        if (int(info->output_width) >= view.width && int(info->output_height) >= view.height) {
+            return;
+        }
+    }
+}
+
 // Owns the session and destroys the decompressor whatever happens.
 class Decompressor {
   public:
-    explicit Decompressor(std::span<const std::uint8_t> data) : session_{} {
+    explicit Decompressor(std::span<const std::uint8_t> data,
+                          const std::atomic<bool>* cancel = nullptr)
+        : session_{} {
+        session_.cancel = cancel;
         session_.info.err = jpeg_std_error(&session_.errors);
         session_.errors.error_exit = ExitToGuard;
         session_.errors.emit_message = IgnoreMessage;
         session_.errors.output_message = IgnoreOutput;
-        session_.progress.progress_monitor = LimitScans;
+        session_.progress.progress_monitor = WatchProgress;
         session_.data = data.data();
         session_.size = data.size();
     }
@@ -140,6 +143,9 @@ class Decompressor {
     DecodeSession* session() { return &session_; }
 
     JpegError LastError() const {
+        if (session_.cancelled) {
+            return JpegError(0, "JPEG decoding cancelled");
+        }
         if (session_.too_many_scans) {
             return JpegError(
                 0, "JPEG picture has more than " + std::to_string(kMaxJpegScans) + " scans");
@@ -170,9 +176,10 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
     return decompressor.ReadHeader();
 }
 
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size) {
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size,
+                       const std::atomic<bool>* cancel, Bitmap reuse) {
     DecodedJpeg result;
-    Decompressor decompressor(data);
+    Decompressor decompressor(data, cancel);
     JpegHeader header;
     try {
         header = decompressor.ReadHeader();
@@ -190,36 +197,30 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> s
     if (out.width <= 0 || out.height <= 0) {
         return result;
     }
-    result.bitmap = Bitmap(out.width, out.height, Bitmap::Uninitialised{});
-    std::vector<std::uint32_t> row(std::size_t(header.width));
-    std::vector<int> source_column(std::size_t(out.width));
-    for (int x = 0; x < out.width; ++x) {
-        source_column[std::size_t(x)] = int(std::int64_t(x) * header.width / out.width);
-    }
-    std::vector<int> runs;
-    for (int x = 0; x < out.width; ++x) {
-        if (x > 0 && source_column[std::size_t(x)] == source_column[std::size_t(x) - 1] + 1) {
-            ++runs.back();
-        } else {
-            runs.insert(runs.end(), {x, source_column[std::size_t(x)], 1});
-        }
-    }
+    result.bitmap = std::move(reuse);
+    result.bitmap.width = out.width;
+    result.bitmap.height = out.height;
+    result.bitmap.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     DecodeSession* session = decompressor.session();
-    if (runs.size() / 3 * 8 <= std::size_t(out.width)) {
-        session->runs = runs.data();
-        session->run_count = int(runs.size() / 3);
+    ChooseScale(session, out);
+    if (!RunGuarded(session, StartDecompress)) {
+        result.error = decompressor.LastError();
+        std::fill(result.bitmap.pixels.begin(), result.bitmap.pixels.end(), 0u);
+        return result;
     }
+    const int scaled_width = int(session->info.output_width);
+    const int scaled_height = int(session->info.output_height);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(scaled_width));
+    Resampler resampler(scaled_width, scaled_height, out.width, out.height,
+                        result.bitmap.pixels.data());
     session->row = row.data();
-    session->pixels = result.bitmap.pixels.data();
-    session->source_column = source_column.data();
-    session->out_width = out.width;
-    session->out_height = out.height;
+    session->resampler = &resampler;
     if (!RunGuarded(session, DecodeRows)) {
         result.error = decompressor.LastError();
     }
     result.rows_decoded = session->rows_done;
     // Rows that the data never reached are black.
-    std::fill(result.bitmap.pixels.begin() + std::ptrdiff_t(session->next_out_row) * out.width,
+    std::fill(result.bitmap.pixels.begin() + std::ptrdiff_t(resampler.RowsDone()) * out.width,
               result.bitmap.pixels.end(), 0u);
     return result;
 }

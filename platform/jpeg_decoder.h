@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,12 +46,16 @@ struct DecodedJpeg {
     std::optional<JpegError> error;  // set when decoding stopped early
 };
 
-// Decodes at full size into 32-bit pixels (greyscale pictures come out grey) and scales the
-// rows as they come to `size` by nearest neighbour, exactly as stretching the full bitmap would:
-// the full-size bitmap is never held. No size decodes at full size. Never throws for bad data:
-// what was decoded before a fatal error is returned with the error. A picture over
-// kMaxJpegPixels gives an empty bitmap and an error. Data that ends early is completed as
-// libjpeg does, with a fake end-of-image marker.
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size = {});
+// Decodes into 32-bit pixels (greyscale pictures come out grey) of exactly `size`, stretched
+// without keeping the aspect: libjpeg scales in the DCT domain to the smallest n/8 that still
+// covers the size, and the rows are then area-averaged (shrinking) or interpolated (growing) as
+// they come, so the full-size bitmap is never held and fine detail does not shimmer. No size
+// decodes at full size. Never throws for bad data: what was decoded before a fatal error is
+// returned with the error. A picture over kMaxJpegPixels gives an empty bitmap and an error.
+// Data that ends early is completed as libjpeg does, with a fake end-of-image marker. Setting
+// *cancel stops the decode within one step of libjpeg, with an error. `reuse` lends its memory
+// to the result's bitmap.
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size = {},
+                       const std::atomic<bool>* cancel = nullptr, Bitmap reuse = {});
 
 }  // namespace platform

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/resampler.h"
 #include "tests/support/jpeg_fixture.h"
 
 namespace {
@@ -150,9 +154,76 @@ TEST(JpegDecoder, RefusesProgressiveFilesWithTooManyScans) {
     EXPECT_NE(std::string(decoded.error->what()).find("scans"), std::string::npos);
 }
 
-// Every slide goes through the scaled decode: it must equal the full decode stretched the same
-// way, for pictures and views of odd sizes too (single-colour pictures could not show a wrong
-// mapping, so these have detail in both directions).
+// The scaled decode against a reference: the full-size decode, area-averaged (or, where the view
+// is larger, interpolated) straight from its definition in floating point. Every slide goes
+// through this path, so the table has odd sizes and pictures with detail in both directions.
+platform::Color Photo(int x, int y) {
+    const double r = 128 + 90 * std::sin(x * 0.05) * std::cos(y * 0.03);
+    const double g = 128 + 80 * std::sin((x + y) * 0.02);
+    const double b = 100 + 60 * std::cos(x * 0.013 - y * 0.021) + ((x * 7 + y * 13) % 9);
+    auto c = [](double v) { return platform::Color(std::clamp(int(v), 0, 255)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// Weights of the source pixels for output pixel i along one axis.
+std::vector<std::pair<int, double>> ReferenceTaps(int source, int out, int i) {
+    std::vector<std::pair<int, double>> taps;
+    if (out <= source) {
+        const double begin = double(i) * source / out, end = double(i + 1) * source / out;
+        for (int j = int(begin); j < source && j < end; ++j) {
+            taps.emplace_back(j,
+                              (std::min(end, j + 1.0) - std::max(begin, double(j))) * out / source);
+        }
+    } else {
+        const double centre = std::clamp((i + 0.5) * source / out - 0.5, 0.0, source - 1.0);
+        const int j = int(centre);
+        taps.emplace_back(j, 1 - (centre - j));
+        if (j + 1 < source) {
+            taps.emplace_back(j + 1, centre - j);
+        }
+    }
+    return taps;
+}
+
+platform::Bitmap ReferenceResample(const platform::Bitmap& full, platform::Size view) {
+    platform::Bitmap out(view.width, view.height);
+    for (int y = 0; y < view.height; ++y) {
+        const auto down = ReferenceTaps(full.height, view.height, y);
+        for (int x = 0; x < view.width; ++x) {
+            const auto across = ReferenceTaps(full.width, view.width, x);
+            double channel[3] = {0, 0, 0};
+            for (auto [sy, wy] : down) {
+                for (auto [sx, wx] : across) {
+                    const platform::Color p = full.At(sx, sy);
+                    for (int c = 0; c < 3; ++c) {
+                        channel[c] += wy * wx * ((p >> (16 - 8 * c)) & 0xFF);
+                    }
+                }
+            }
+            platform::Color color = 0;
+            for (int c = 0; c < 3; ++c) {
+                color |= platform::Color(std::clamp(int(std::lround(channel[c])), 0, 255))
+                         << (16 - 8 * c);
+            }
+            out.Row(y)[x] = color;
+        }
+    }
+    return out;
+}
+
+int WorstChannelDifference(const platform::Bitmap& a, const platform::Bitmap& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            for (int shift : {0, 8, 16}) {
+                worst = std::max(worst, std::abs(int((a.At(x, y) >> shift) & 0xFF) -
+                                                 int((b.At(x, y) >> shift) & 0xFF)));
+            }
+        }
+    }
+    return worst;
+}
+
 struct ScaleCase {
     int width, height;
     platform::Size view;
@@ -160,32 +231,61 @@ struct ScaleCase {
 
 class ScaledDecode : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaledDecode, EqualsTheFullDecodeStretched) {
+TEST_P(ScaledDecode, EqualsTheAreaAverageOfTheFullDecode) {
     const ScaleCase& c = GetParam();
-    std::string file = MakeJpeg(c.width, c.height, [](int x, int y) {
-        return platform::Color(((x * 37) & 0xFF) << 16 | ((y * 53) & 0xFF) << 8 | ((x ^ y) & 0xFF));
-    });
+    std::string file = MakeJpeg(c.width, c.height, Photo);
     platform::DecodedJpeg full = platform::DecodeJpeg(Bytes(file));
     platform::DecodedJpeg scaled = platform::DecodeJpeg(Bytes(file), c.view);
     ASSERT_FALSE(full.error);
     ASSERT_FALSE(scaled.error);
     ASSERT_EQ(scaled.bitmap.width, c.view.width);
     ASSERT_EQ(scaled.bitmap.height, c.view.height);
-    for (int y = 0; y < c.view.height; ++y) {
-        for (int x = 0; x < c.view.width; ++x) {
-            const int source_x = int(std::int64_t(x) * c.width / c.view.width);
-            const int source_y = int(std::int64_t(y) * c.height / c.view.height);
-            ASSERT_EQ(scaled.bitmap.At(x, y), full.bitmap.At(source_x, source_y))
-                << "at " << x << "," << y;
-        }
+    const platform::Bitmap reference = ReferenceResample(full.bitmap, c.view);
+    // The resampler alone, fed the full decode, is the reference but for rounding.
+    platform::Bitmap resampled(c.view.width, c.view.height);
+    platform::Resampler resampler(c.width, c.height, c.view.width, c.view.height,
+                                  resampled.pixels.data());
+    for (int y = 0; y < c.height; ++y) {
+        resampler.AddRow(full.bitmap.Row(y));
     }
+    EXPECT_LE(WorstChannelDifference(resampled, reference), 1);
+    // libjpeg's DCT scaling on the way differs from exact averaging by a few levels.
+    EXPECT_LE(WorstChannelDifference(scaled.bitmap, reference), 10)
+        << c.width << "x" << c.height << " to " << c.view.width << "x" << c.view.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScaledDecode,
-                         ::testing::Values(ScaleCase{17, 9, {5, 3}}, ScaleCase{64, 48, {97, 31}},
-                                           ScaleCase{301, 199, {100, 67}},
-                                           ScaleCase{256, 256, {256, 256}},
-                                           ScaleCase{33, 65, {7, 130}},
-                                           ScaleCase{640, 360, {639, 361}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScaledDecode,
+    ::testing::Values(ScaleCase{17, 9, {5, 3}}, ScaleCase{64, 48, {97, 31}},
+                      ScaleCase{301, 199, {100, 67}}, ScaleCase{256, 256, {256, 256}},
+                      ScaleCase{33, 65, {7, 130}}, ScaleCase{640, 360, {639, 361}},
+                      ScaleCase{1283, 721, {311, 170}}, ScaleCase{800, 600, {1021, 767}}));
+
+// Detail finer than the view can show becomes its average, even grey, instead of moiré;
+// coarse detail keeps its contrast.
+TEST(JpegDecoder, FineDetailBecomesGreyAndCoarseDetailStays) {
+    // Left half: one-pixel black and white stripes; right half: stripes 96 pixels wide.
+    std::string file = MakeJpeg(3000, 1000, [](int x, int) {
+        const bool white = x < 1500 ? x % 2 == 0 : (x / 96) % 2 == 0;
+        return white ? platform::Color(0xFFFFFF) : platform::Color(0);
+    });
+    const platform::Size view{451, 157};
+    platform::DecodedJpeg decoded = platform::DecodeJpeg(Bytes(file), view);
+    ASSERT_FALSE(decoded.error);
+    auto rms_from_grey = [&](int from, int to) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 10; y < view.height - 10; ++y) {
+            for (int x = from; x < to; ++x) {
+                const double d = double(decoded.bitmap.At(x, y) & 0xFF) - 127.5;
+                sum += d * d;
+                ++count;
+            }
+        }
+        return std::sqrt(sum / count);
+    };
+    EXPECT_LE(rms_from_grey(5, 220), 15.0);
+    EXPECT_GE(rms_from_grey(235, 445), 85.0);
+}
 
 }  // namespace
