@@ -124,10 +124,11 @@ void TForm1::FormShow() {
     Image3.LoadFromFile("bg.jpg");
     slides::BuildSlideList(Memo1.Lines, Slides);
     InitDisplay();
+    slides::PrepareNextSlide(Slides, Image1, slide_worker_);
 }
 
 void TForm1::Timer1Timer() {
-    slides::Timer1Timer(Slides, Image1);
+    slides::Timer1Timer(Slides, Image1, slide_worker_);
 }
 
 void TForm1::Timer2Timer() {

@@ -59,6 +59,8 @@ class TForm1 : public toolkit::Form {
   private:
     void CreateComponents();
 
+    // Decodes the next slide while the current one is on screen.
+    toolkit::PictureWorker slide_worker_;
     board::DisplayParts display_;
     board::BoardPoller board_;
     announcer::CallAnnouncer announcer_;

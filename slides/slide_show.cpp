@@ -26,13 +26,30 @@ std::string SlideFilePath(const std::string& slide_path) {
     return slide_path;
 }
 
-void Timer1Timer(SlideTable& table, toolkit::Image& image1) {
+void Timer1Timer(SlideTable& table, toolkit::Image& image1, toolkit::PictureWorker& worker) {
     if (table.SlideIndex < table.SlideCount) {
-        image1.LoadFromFile(SlideFilePath(table.SlidePaths[std::size_t(table.SlideIndex)]));
+        image1.LoadFromFile(SlideFilePath(table.SlidePaths[std::size_t(table.SlideIndex)]),
+                            &worker);
         ++table.SlideIndex;
+        PrepareNextSlide(table, image1, worker);
     } else {
         table.SlideIndex = 0;
     }
+}
+
+void PrepareNextSlide(const SlideTable& table, const toolkit::Image& image1,
+                      toolkit::PictureWorker& worker) {
+    if (table.SlideCount <= 0 || table.SlideIndex < 0) {
+        return;
+    }
+    // After the last slide comes a tick that only starts the count again, then the first.
+    const std::int32_t next = table.SlideIndex < table.SlideCount ? table.SlideIndex : 0;
+    std::optional<platform::FileIdentity> on_screen;
+    if (const toolkit::Picture* picture = image1.CurrentPicture(); picture && picture->Whole()) {
+        on_screen = picture->Identity();
+    }
+    worker.Prepare(SlideFilePath(table.SlidePaths[std::size_t(next)]),
+                   {image1.Width(), image1.Height()}, on_screen);
 }
 
 }  // namespace slides

@@ -7,6 +7,7 @@
 
 #include "toolkit/image.h"
 #include "toolkit/line_buffer.h"
+#include "toolkit/picture_worker.h"
 
 namespace slides {
 
@@ -32,6 +33,11 @@ std::string SlideFilePath(const std::string& slide_path);
 
 // One tick of the slide timer: shows the next slide, or, after the last one, only starts the
 // count again. A slide that fails to load throws (the error report shows it) and stays next.
-void Timer1Timer(SlideTable& table, toolkit::Image& image1);
+// Once a slide is shown, the worker prepares the one that comes after it.
+void Timer1Timer(SlideTable& table, toolkit::Image& image1, toolkit::PictureWorker& worker);
+
+// Asks the worker for the slide that the rotation shows next, at the slide view's size.
+void PrepareNextSlide(const SlideTable& table, const toolkit::Image& image1,
+                      toolkit::PictureWorker& worker);
 
 }  // namespace slides

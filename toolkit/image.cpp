@@ -2,8 +2,15 @@
 
 namespace toolkit {
 
-void Image::LoadFromFile(const std::string& path) {
-    std::unique_ptr<Picture> loaded = Picture::LoadFromFile(path);
+void Image::LoadFromFile(const std::string& path, PictureWorker* worker) {
+    std::unique_ptr<Picture> loaded =
+        Picture::LoadFromFile(path, worker, {Width(), Height()}, picture_.get());
+    if (!loaded) {
+        return;  // the file on screen, unchanged
+    }
+    if (worker != nullptr && picture_) {
+        worker->Recycle(picture_->ReleasePixels());
+    }
     picture_ = std::move(loaded);
     Invalidate();
 }

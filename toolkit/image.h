@@ -12,8 +12,13 @@ namespace toolkit {
 // it draws nothing, so what lies beneath shows through.
 class Image : public Control {
   public:
-    // Throws std::runtime_error with the loader's text; the old picture stays then.
-    void LoadFromFile(const std::string& path);
+    // Throws std::runtime_error with the loader's text; the old picture stays then. With a
+    // worker, a picture it prepared for this view's size is taken when the file is unchanged,
+    // and the pixels of the picture it replaces go back to it; a file that is the one on
+    // screen, unchanged, keeps its pixels.
+    void LoadFromFile(const std::string& path, PictureWorker* worker = nullptr);
+    // The picture shown, if any.
+    const Picture* CurrentPicture() const { return picture_.get(); }
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;

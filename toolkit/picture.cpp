@@ -35,15 +35,33 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
     return std::nullopt;
 }
 
-std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
+std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureWorker* worker,
+                                               platform::Size size, const Picture* on_screen) {
     const std::string extension = ExtensionOf(path);
     if (!PictureFormats::Find(extension)) {
         throw std::runtime_error("Unknown picture file extension (." + extension + ")");
     }
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<Picture> picture(new Picture());
     try {
+        // Opened at its turn whatever was prepared: the file decides what is shown.
         platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
-        file.ReadAll(bytes);
+        picture->identity_ = file.Identity();
+        std::optional<PreparedPicture> prepared;
+        if (worker != nullptr) {
+            prepared = worker->Take(path, size);
+        }
+        if (on_screen != nullptr && on_screen->Whole() &&
+            on_screen->identity_ == picture->identity_) {
+            // Identical file, identical pixels: the picture on screen stays as it is.
+            return nullptr;
+        }
+        if (prepared && !prepared->unchanged && prepared->identity == picture->identity_) {
+            if (prepared->header_error) {
+                throw std::runtime_error(*prepared->header_error);
+            }
+            return FromPrepared(std::move(*prepared));
+        }
+        file.ReadAll(picture->bytes_);
         if (!file.StillUndisturbed()) {
             throw platform::FileInUse();
         }
@@ -51,15 +69,39 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path) {
         throw std::runtime_error("Cannot open file \"" + platform::AbsolutePath(path) + "\". " +
                                  error.what());
     }
-    if (!bytes.empty()) {
-        platform::ReadJpegHeader(bytes);  // throws "JPEG error #%d"
+    if (!picture->bytes_.empty()) {
+        platform::ReadJpegHeader(picture->bytes_);  // throws "JPEG error #%d"
     }
-    return std::unique_ptr<Picture>(new Picture(std::move(bytes)));
+    return picture;
+}
+
+std::unique_ptr<Picture> Picture::FromPrepared(PreparedPicture prepared) {
+    std::unique_ptr<Picture> picture(new Picture());
+    picture->identity_ = prepared.identity;
+    picture->decoded_ = true;
+    picture->has_rows_ = prepared.has_rows;
+    picture->failed_ = prepared.decode_error.has_value();
+    picture->pending_error_ = std::move(prepared.decode_error);
+    picture->bitmap_ = std::move(prepared.bitmap);
+    return picture;
+}
+
+platform::Bitmap Picture::ReleasePixels() {
+    has_rows_ = false;
+    return std::move(bitmap_);
 }
 
 std::optional<std::string> Picture::Decode(platform::Size size) {
-    if (decoded_ && (failed_ || (bitmap_.width == size.width && bitmap_.height == size.height))) {
-        // A picture that failed is not decoded again; its rows stay as they came.
+    if (pending_error_) {
+        // Decoded ahead: its error is reported at its first drawing, as a decode here would.
+        std::optional<std::string> error = std::move(pending_error_);
+        pending_error_.reset();
+        return error;
+    }
+    if (decoded_ && (failed_ || bytes_.empty() ||
+                     (bitmap_.width == size.width && bitmap_.height == size.height))) {
+        // A picture that failed is not decoded again; its rows stay as they came. One decoded
+        // ahead has no bytes to decode again from: a change of size stretches its pixels.
         return std::nullopt;
     }
     const bool first = !decoded_;

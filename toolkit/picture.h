@@ -9,6 +9,8 @@
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/open_file.h"
+#include "toolkit/picture_worker.h"
 
 namespace toolkit {
 
@@ -25,9 +27,16 @@ class PictureFormats {
 class Picture {
   public:
     // Loads the file at `path` (a path of this system: "\" is no separator here) and reads
-    // its header. Throws std::runtime_error with the loader's text:
-    // "Unknown picture file extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d".
-    static std::unique_ptr<Picture> LoadFromFile(const std::string& path);
+    // its header. Throws std::runtime_error with the loader's text: "Unknown picture file
+    // extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d". The file is always
+    // opened; where `worker` has prepared it for `size` and the file is still the same (device,
+    // inode, size and modification time), its pixels are taken from there instead of being read and
+    // decoded again. Returns null when the file is `on_screen`'s, unchanged: the picture on
+    // screen stays.
+    static std::unique_ptr<Picture> LoadFromFile(const std::string& path,
+                                                 PictureWorker* worker = nullptr,
+                                                 platform::Size size = {},
+                                                 const Picture* on_screen = nullptr);
 
     // Decodes for drawing at `size`, unless the pixels are at that size already. Returns the
     // decoder's error message on the first decoding only, when it failed (the rows decoded
@@ -35,14 +44,23 @@ class Picture {
     std::optional<std::string> Decode(platform::Size size);
     // The decoded pixels; null before Decode() or when nothing could be decoded.
     const platform::Bitmap* Pixels() const;
+    // The file the picture came from, as it was when it was read.
+    const platform::FileIdentity& Identity() const { return identity_; }
+    // True when the picture was decoded without an error.
+    bool Whole() const { return decoded_ && !failed_; }
+    // Gives the pixels away (to be reused); the picture is empty afterwards.
+    platform::Bitmap ReleasePixels();
 
   private:
-    explicit Picture(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    Picture() = default;
+    static std::unique_ptr<Picture> FromPrepared(PreparedPicture prepared);
 
     std::vector<std::uint8_t> bytes_;
+    platform::FileIdentity identity_;
     bool decoded_ = false;
     bool failed_ = false;
     bool has_rows_ = false;
+    std::optional<std::string> pending_error_;  // reported at the first drawing
     platform::Bitmap bitmap_;
 };
 

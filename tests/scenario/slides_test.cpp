@@ -131,5 +131,23 @@ TEST_F(Slides, ANameWithABackslashLoads) {
     EXPECT_TRUE(Near(Shown(), 0x00C000));
 }
 
+// A one-slide show opens its file at every turn, but an unchanged file keeps its pixels.
+TEST_F(Slides, AOneSlideShowDecodesItsPictureOnce) {
+    WriteDemo(1, {0xE00000});
+    Start();
+    RunUntil(1100);
+    ASSERT_TRUE(Near(Shown(), 0xE00000));
+    const toolkit::Picture* first = form->Image1.CurrentPicture();
+    RunUntil(5100);  // turns at 1, 3 and 5 s (the last slide stays two intervals)
+    EXPECT_EQ(form->Image1.CurrentPicture(), first);
+    EXPECT_TRUE(boxes.empty());
+    std::remove("img/a.jpg");
+    close_boxes_after = 100;
+    RunUntil(7200);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].at, 7000);
+    EXPECT_NE(boxes[0].text.find("Cannot open file"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace scenario

@@ -1,0 +1,134 @@
+#include "toolkit/picture_worker.h"
+
+#include "platform/files.h"
+#include "platform/jpeg_decoder.h"
+
+namespace toolkit {
+
+PictureWorker::PictureWorker() : thread_([this] { Run(); }) {}
+
+PictureWorker::~PictureWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        cancel_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void PictureWorker::Prepare(std::string path, platform::Size size,
+                            std::optional<platform::FileIdentity> on_screen) {
+    {
+        std::lock_guard lock(mutex_);
+        request_ = Request{std::move(path), size, on_screen};
+        result_.reset();
+        if (working_) {
+            cancel_ = true;  // a picture no longer wanted
+        }
+    }
+    changed_.notify_all();
+}
+
+std::optional<PreparedPicture> PictureWorker::Take(const std::string& path, platform::Size size) {
+    std::unique_lock lock(mutex_);
+    auto wanted = [&](const auto& item) {
+        return item && item->path == path && item->size.width == size.width &&
+               item->size.height == size.height;
+    };
+    // Still in the making: waiting costs less than starting again.
+    changed_.wait(lock, [&] { return !wanted(request_) && !wanted(working_); });
+    if (!wanted(result_)) {
+        return std::nullopt;
+    }
+    std::optional<PreparedPicture> taken = std::move(result_);
+    result_.reset();
+    return taken;
+}
+
+void PictureWorker::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !request_ && !working_; });
+}
+
+void PictureWorker::Recycle(platform::Bitmap bitmap) {
+    std::lock_guard lock(mutex_);
+    if (bitmap.pixels.capacity() > spare_.pixels.capacity()) {
+        spare_ = std::move(bitmap);
+    }
+}
+
+void PictureWorker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || request_; });
+        if (stopping_) {
+            return;
+        }
+        working_ = std::move(request_);
+        request_.reset();
+        cancel_ = false;
+        lock.unlock();
+        std::optional<PreparedPicture> made = Make(*working_);
+        lock.lock();
+        if (!cancel_ && !request_) {
+            result_ = std::move(made);
+        } else if (made) {
+            spare_ = std::move(made->bitmap);
+        }
+        working_.reset();
+        changed_.notify_all();
+    }
+}
+
+std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
+    PreparedPicture prepared;
+    prepared.path = request.path;
+    prepared.size = request.size;
+    try {
+        platform::OpenFile file(request.path, platform::kPictureLimit,
+                                platform::WriterCheck::Lease);
+        prepared.identity = file.Identity();
+        if (request.on_screen && *request.on_screen == prepared.identity) {
+            prepared.unchanged = true;
+            return prepared;
+        }
+        file.ReadAll(bytes_);
+        if (!file.StillUndisturbed()) {
+            return std::nullopt;  // a writer is at work: the turn reads it itself
+        }
+    } catch (const platform::FileError&) {
+        // Reported at the slide's turn, when the UI thread opens the file itself.
+        return std::nullopt;
+    }
+    if (!bytes_.empty()) {
+        try {
+            platform::ReadJpegHeader(bytes_);
+        } catch (const platform::JpegError& error) {
+            prepared.header_error = error.what();
+            return prepared;
+        }
+    }
+    platform::Bitmap reuse;
+    {
+        std::lock_guard lock(mutex_);
+        reuse = std::move(spare_);
+    }
+    platform::DecodedJpeg decoded =
+        platform::DecodeJpeg(bytes_, request.size, &cancel_, std::move(reuse));
+    if (cancel_) {
+        return std::nullopt;
+    }
+    prepared.has_rows = decoded.rows_decoded > 0 && decoded.bitmap.width > 0;
+    prepared.bitmap = std::move(decoded.bitmap);
+    if (decoded.error) {
+        prepared.decode_error = decoded.error->what();
+    }
+    // A large file's bytes are not kept for ever.
+    if (bytes_.capacity() > 2 * platform::kPictureLimit.max_bytes / 8) {
+        std::vector<std::uint8_t>().swap(bytes_);
+    }
+    return prepared;
+}
+
+}  // namespace toolkit
