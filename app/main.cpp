@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/sdl_sound_output.h"
 #include "platform/sdl_window_system.h"
@@ -17,6 +18,7 @@ constexpr const char* kReportSecondsVariable = "INFOSCREEN_REPORT_SECONDS";
 
 int main() {
     platform::IgnoreBrokenPipe();
+    platform::KeepFreedMemoryForReuse();
     try {
         platform::SteadyClock clock;
         platform::SdlWindowSystem windows(clock);

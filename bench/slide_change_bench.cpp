@@ -1,59 +1,141 @@
-// The full slide change (read the file, read the header, decode, scale to a 1920x1080 view)
-// against libjpeg's plain full-size decode of the same file, the floor for any full decode.
+// The slide change, on photo-like pictures of 1920x1080, 4000x3000 and 6000x4000 (baseline)
+// and 6000x4000 (progressive), for the 1880x990 slide view of a 1920x1080 screen:
+//   PreparedTurn: the UI thread's part when the worker has prepared the slide: open the file,
+//                 check it is unchanged, take the pixels, draw them.
+//   WorkerDecode: the worker's part: read the file into its kept buffer, read the header,
+//                 decode and resample into a reused bitmap.
+//   ColdTurn:     the UI thread doing it all, as when the file changed since it was prepared.
+//   LibjpegScaledDecode: the floor, libjpeg's own DCT-scaled decode of the same file already in
+//                 memory, at the same scale, rows into a warm buffer, nothing else.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "platform/files.h"
+#include "platform/jpeg_decoder.h"
+#include "platform/open_file.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/canvas.h"
-#include "toolkit/picture.h"
+#include "toolkit/image.h"
+#include "toolkit/picture_worker.h"
 
 namespace {
 
-// A photo-like picture: smooth gradients with some texture, so the coder has real work.
-const std::string& PictureFile(int width, int height) {
-    static std::map<std::pair<int, int>, std::string> files;
-    auto key = std::make_pair(width, height);
+constexpr platform::Size kView{1880, 990};
+
+// Photo-like: smooth shapes of several sizes with grain, about 2.5 bits a pixel at quality 85
+// (a gradient compresses to under one bit and would flatter every decoder).
+platform::Color PhotoPixel(int x, int y) {
+    const double u = x * 0.0021, v = y * 0.0027;
+    const double shape = std::sin(u * 3.1 + std::sin(v * 2.3)) + 0.5 * std::sin(u * 11 - v * 7);
+    const unsigned hash = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u);
+    const int grain = int((hash >> 7) % 41) - 20;
+    auto channel = [&](double base, double amount) {
+        return platform::Color(std::clamp(int(base + amount * shape) + grain, 0, 255));
+    };
+    return channel(120, 70) << 16 | channel(110, 50) << 8 | channel(90, 60);
+}
+
+const std::string& PictureFile(int width, int height, bool progressive, int copy = 0) {
+    static std::map<std::tuple<int, int, bool, int>, std::string> files;
+    auto key = std::make_tuple(width, height, progressive, copy);
     auto it = files.find(key);
     if (it == files.end()) {
         std::string path = "/tmp/infoscreen-bench-" + std::to_string(width) + "x" +
-                           std::to_string(height) + ".jpg";
-        testing_support::WriteFile(path, testing_support::MakeJpeg(
-                                             width, height,
-                                             [width, height](int x, int y) {
-                                                 unsigned r = unsigned(x * 255 / width);
-                                                 unsigned g = unsigned(y * 255 / height);
-                                                 unsigned b = unsigned((x * 7 + y * 13) % 64 + 96);
-                                                 return (r << 16) | (g << 8) | b;
-                                             },
-                                             testing_support::JpegKind::Baseline, 85));
+                           std::to_string(height) + (progressive ? "p" : "b") +
+                           std::to_string(copy) + ".jpg";
+        if (copy > 0) {
+            testing_support::WriteFile(
+                path, testing_support::ReadFile(PictureFile(width, height, progressive, 0)));
+        } else {
+            testing_support::WriteFile(
+                path, testing_support::MakeJpeg(width, height, PhotoPixel,
+                                                progressive ? testing_support::JpegKind::Progressive
+                                                            : testing_support::JpegKind::Baseline,
+                                                85));
+        }
         it = files.emplace(key, path).first;
     }
     return it->second;
 }
 
-void SlideChange(benchmark::State& state) {
-    const std::string& path = PictureFile(int(state.range(0)), int(state.range(1)));
-    platform::Bitmap screen(1920, 1080);
-    for (auto _ : state) {
-        auto picture = toolkit::Picture::LoadFromFile(path);
-        picture->Decode({1880, 990});
-        toolkit::Canvas canvas(screen);
-        canvas.StretchDraw(*picture->Pixels(), {20, 40, 1880, 990});
-        benchmark::DoNotOptimize(screen.pixels.data());
-    }
+const std::string& Picture(const benchmark::State& state, int copy = 0) {
+    return PictureFile(int(state.range(0)), int(state.range(1)), state.range(2) != 0, copy);
 }
 
-// libjpeg alone: the file already in memory, decoded at full size to RGB, nothing else.
-void PlainLibjpegDecode(benchmark::State& state) {
-    std::string file =
-        testing_support::ReadFile(PictureFile(int(state.range(0)), int(state.range(1))));
+void Label(benchmark::State& state) {
+    const std::string file = testing_support::ReadFile(Picture(state));
+    state.SetLabel(
+        std::string(state.range(2) ? "progressive" : "baseline") + ", " +
+        std::to_string(file.size() * 8.0 / (state.range(0) * state.range(1))).substr(0, 4) +
+        " bit/px");
+}
+
+void PreparedTurn(benchmark::State& state) {
+    // Two copies, so that no turn finds the file of the picture on screen.
+    const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
+    toolkit::PictureWorker worker;
+    toolkit::Image view;
+    view.SetBounds(0, 0, kView.width, kView.height);
+    platform::Bitmap screen(1920, 1080);
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string& path = paths[turn++ % 2];
+        worker.Prepare(path, kView);
+        worker.WaitIdle();
+        state.ResumeTiming();
+        view.LoadFromFile(path, &worker);
+        toolkit::Canvas canvas(screen);
+        toolkit::PaintErrors errors;
+        view.PaintTree(canvas, errors);
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+    Label(state);
+}
+
+void WorkerDecode(benchmark::State& state) {
+    const std::string& path = Picture(state);
+    std::vector<std::uint8_t> bytes;
+    platform::Bitmap bitmap;
+    for (auto _ : state) {
+        platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
+        file.ReadAll(bytes);
+        platform::ReadJpegHeader(bytes);
+        platform::DecodedJpeg decoded =
+            platform::DecodeJpeg(bytes, kView, nullptr, std::move(bitmap));
+        bitmap = std::move(decoded.bitmap);
+        benchmark::DoNotOptimize(bitmap.pixels.data());
+    }
+    Label(state);
+}
+
+void ColdTurn(benchmark::State& state) {
+    // Two copies, so that no turn finds the file of the picture on screen.
+    const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
+    toolkit::Image view;
+    view.SetBounds(0, 0, kView.width, kView.height);
+    platform::Bitmap screen(1920, 1080);
+    int turn = 0;
+    for (auto _ : state) {
+        view.LoadFromFile(paths[turn++ % 2]);
+        toolkit::Canvas canvas(screen);
+        toolkit::PaintErrors errors;
+        view.PaintTree(canvas, errors);
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+    Label(state);
+}
+
+// libjpeg alone, the file in memory, at the same DCT scale, into a warm row buffer.
+void LibjpegScaledDecode(benchmark::State& state) {
+    const std::string file = testing_support::ReadFile(Picture(state));
     std::vector<unsigned char> row;
     for (auto _ : state) {
         jpeg_decompress_struct info;
@@ -62,8 +144,16 @@ void PlainLibjpegDecode(benchmark::State& state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
         jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRX;
+        info.scale_denom = 8;
+        for (info.scale_num = 1; info.scale_num <= 8; ++info.scale_num) {
+            jpeg_calc_output_dimensions(&info);
+            if (int(info.output_width) >= kView.width && int(info.output_height) >= kView.height) {
+                break;
+            }
+        }
         jpeg_start_decompress(&info);
-        row.resize(std::size_t(info.output_width) * info.output_components);
+        row.resize(std::size_t(info.output_width) * 4);
         JSAMPROW rows[1] = {row.data()};
         while (info.output_scanline < info.output_height) {
             jpeg_read_scanlines(&info, rows, 1);
@@ -72,15 +162,25 @@ void PlainLibjpegDecode(benchmark::State& state) {
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(row.data());
     }
+    Label(state);
+}
+
+void Pictures(benchmark::internal::Benchmark* bench) {
+    bench->Args({1920, 1080, 0})->Args({4000, 3000, 0})->Args({6000, 4000, 0});
+    bench->Args({6000, 4000, 1});
+    bench->Unit(benchmark::kMillisecond);
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {
-    bench->Args({1920, 1080})->Args({4000, 3000})->Args({6000, 4000});
-    bench->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    Pictures(bench);
+    bench->MinTime(1.0);
 }
 
-BENCHMARK(SlideChange)->Apply(Sizes);
-BENCHMARK(PlainLibjpegDecode)->Apply(Sizes);
+// Each turn waits, untimed, for the worker to prepare the slide: a fixed count keeps it short.
+BENCHMARK(PreparedTurn)->Apply(Pictures)->Iterations(30);
+BENCHMARK(WorkerDecode)->Apply(Sizes);
+BENCHMARK(ColdTurn)->Apply(Sizes);
+BENCHMARK(LibjpegScaledDecode)->Apply(Sizes);
 
 }  // namespace
 

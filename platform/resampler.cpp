@@ -6,7 +6,10 @@
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kOne = 65536;
+// Weights in 256ths: across, two 8-bit channels then fit one 32-bit multiply (red and blue in
+// 16-bit lanes); down, each channel is a plane that the compiler can vectorise. The rounding
+// costs under one level.
+constexpr std::uint32_t kOne = 256;
 
 // Makes the weights of one output pixel sum to exactly kOne, the rounding going to the largest.
 void Normalise(std::uint32_t* weights, int count) {
@@ -21,15 +24,54 @@ void Normalise(std::uint32_t* weights, int count) {
     weights[largest] += kOne - sum;
 }
 
+// One source row resampled across, `Count` taps for every output pixel, into three planes of
+// channels x 256.
+template <int Count>
+void Across(const std::uint32_t* row, std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue,
+            int out_width, const int* first, const std::uint32_t* weights, int count) {
+    const int taps = Count > 0 ? Count : count;
+    for (int x = 0; x < out_width; ++x) {
+        const std::uint32_t* source = row + first[x];
+        const std::uint32_t* weight = weights + std::size_t(x) * std::size_t(taps);
+        std::uint32_t red_blue = 0, green_sum = 0;
+        for (int k = 0; k < taps; ++k) {
+            const std::uint32_t pixel = source[k];
+            red_blue += weight[k] * (pixel & 0x00FF00FFu);
+            green_sum += weight[k] * ((pixel >> 8) & 0xFFu);
+        }
+        red[x] = std::uint16_t(red_blue >> 16);
+        green[x] = std::uint16_t(green_sum);
+        blue[x] = std::uint16_t(red_blue);
+    }
+}
+
+// One plane of an output row from `Count` planes resampled across: channel x 65536.
+template <int Count>
+void DownPlane(const std::uint16_t* const* planes, const std::uint32_t* weight, std::uint32_t* sums,
+               int out_width, int count) {
+    const int taps = Count > 0 ? Count : count;
+    for (int x = 0; x < out_width; ++x) {
+        sums[x] = weight[0] * planes[0][x];
+    }
+    for (int k = 1; k < taps; ++k) {
+        const std::uint16_t* plane = planes[k];
+        const std::uint32_t w = weight[k];
+        for (int x = 0; x < out_width; ++x) {
+            sums[x] += w * plane[x];
+        }
+    }
+}
+
 }  // namespace
 
 Resampler::Taps Resampler::MakeTaps(int source, int out) {
+    // First each output pixel's own taps, then all padded with zero weights to the widest, so
+    // that the loops run the same count everywhere (no branch to mispredict per pixel).
+    std::vector<std::vector<std::uint32_t>> own(static_cast<std::size_t>(out));
     Taps taps;
     taps.first.resize(std::size_t(out));
-    taps.count.resize(std::size_t(out));
-    taps.offset.resize(std::size_t(out));
     for (int i = 0; i < out; ++i) {
-        taps.offset[std::size_t(i)] = int(taps.weights.size());
+        std::vector<std::uint32_t>& weights = own[std::size_t(i)];
         if (out <= source) {
             // Area: output pixel i covers [i, i + 1) * source / out of the source.
             const double begin = double(i) * source / out;
@@ -38,10 +80,9 @@ Resampler::Taps Resampler::MakeTaps(int source, int out) {
             const int last = std::min(source - 1, int(std::ceil(end)) - 1);
             for (int j = first; j <= last; ++j) {
                 const double overlap = std::min(end, double(j + 1)) - std::max(begin, double(j));
-                taps.weights.push_back(std::uint32_t(std::lround(overlap * out / source * kOne)));
+                weights.push_back(std::uint32_t(std::lround(overlap * out / source * kOne)));
             }
             taps.first[std::size_t(i)] = first;
-            taps.count[std::size_t(i)] = last - first + 1;
         } else {
             // Bilinear, pixel centres aligned.
             const double centre =
@@ -49,17 +90,24 @@ Resampler::Taps Resampler::MakeTaps(int source, int out) {
             const int first = std::min(int(centre), source - 1);
             const double fraction = centre - first;
             taps.first[std::size_t(i)] = first;
-            if (first + 1 < source && fraction > 0) {
-                taps.weights.push_back(std::uint32_t(std::lround((1 - fraction) * kOne)));
-                taps.weights.push_back(std::uint32_t(std::lround(fraction * kOne)));
-                taps.count[std::size_t(i)] = 2;
-            } else {
-                taps.weights.push_back(kOne);
-                taps.count[std::size_t(i)] = 1;
+            weights.push_back(std::uint32_t(std::lround((1 - fraction) * kOne)));
+            if (first + 1 < source) {
+                weights.push_back(std::uint32_t(std::lround(fraction * kOne)));
             }
         }
-        Normalise(taps.weights.data() + taps.offset[std::size_t(i)], taps.count[std::size_t(i)]);
-        taps.widest = std::max(taps.widest, taps.count[std::size_t(i)]);
+        Normalise(weights.data(), int(weights.size()));
+        taps.widest = std::max(taps.widest, int(weights.size()));
+    }
+    taps.widest = std::min(taps.widest, source);
+    taps.weights.assign(std::size_t(out) * std::size_t(taps.widest), 0);
+    for (int i = 0; i < out; ++i) {
+        const std::vector<std::uint32_t>& weights = own[std::size_t(i)];
+        // Near the far edge the padding goes in front, to stay within the source.
+        const int first = std::min(taps.first[std::size_t(i)], source - taps.widest);
+        const int shift = taps.first[std::size_t(i)] - first;
+        taps.first[std::size_t(i)] = first;
+        std::copy(weights.begin(), weights.end(),
+                  taps.weights.begin() + std::ptrdiff_t(i) * taps.widest + shift);
     }
     return taps;
 }
@@ -76,24 +124,25 @@ Resampler::Resampler(int source_width, int source_height, int out_width, int out
     ring_rows_ = down_.widest;
     ring_.resize(std::size_t(ring_rows_) * std::size_t(out_width) * 3);
     rows_.resize(std::size_t(ring_rows_));
+    sums_.resize(std::size_t(out_width) * 3);
 }
 
-void Resampler::ResampleRow(const std::uint32_t* row, std::uint16_t* out) const {
-    for (int x = 0; x < out_width_; ++x) {
-        const std::uint32_t* source = row + across_.first[std::size_t(x)];
-        const std::uint32_t* weight = across_.weights.data() + across_.offset[std::size_t(x)];
-        const int count = across_.count[std::size_t(x)];
-        std::uint32_t red = 0, green = 0, blue = 0;
-        for (int k = 0; k < count; ++k) {
-            const std::uint32_t pixel = source[k];
-            red += weight[k] * ((pixel >> 16) & 0xFF);
-            green += weight[k] * ((pixel >> 8) & 0xFF);
-            blue += weight[k] * (pixel & 0xFF);
-        }
-        // 255 x 65536 fits in 32 bits; keep 8 bits of fraction.
-        out[3 * x] = std::uint16_t((red + 128) >> 8);
-        out[3 * x + 1] = std::uint16_t((green + 128) >> 8);
-        out[3 * x + 2] = std::uint16_t((blue + 128) >> 8);
+void Resampler::ResampleRow(const std::uint32_t* row, std::uint16_t* planes) const {
+    const std::size_t width = std::size_t(out_width_);
+    std::uint16_t* red = planes;
+    std::uint16_t* green = planes + width;
+    std::uint16_t* blue = planes + 2 * width;
+    const int* first = across_.first.data();
+    const std::uint32_t* weights = across_.weights.data();
+    switch (across_.widest) {
+        case 1:
+            return Across<1>(row, red, green, blue, out_width_, first, weights, 1);
+        case 2:
+            return Across<2>(row, red, green, blue, out_width_, first, weights, 2);
+        case 3:
+            return Across<3>(row, red, green, blue, out_width_, first, weights, 3);
+        default:
+            return Across<0>(row, red, green, blue, out_width_, first, weights, across_.widest);
     }
 }
 
@@ -105,42 +154,46 @@ void Resampler::AddRow(const std::uint32_t* row) {
     ResampleRow(row, ring_.data() + std::size_t(next_source_row_ % ring_rows_) * stride);
     ++next_source_row_;
     while (next_out_row_ < out_height_ &&
-           down_.first[std::size_t(next_out_row_)] + down_.count[std::size_t(next_out_row_)] <=
-               next_source_row_) {
+           down_.first[std::size_t(next_out_row_)] + down_.widest <= next_source_row_) {
         EmitRow(next_out_row_++);
     }
 }
 
 void Resampler::EmitRow(int y) {
-    const std::size_t stride = std::size_t(out_width_) * 3;
+    const std::size_t width = std::size_t(out_width_);
+    const std::size_t stride = width * 3;
     const int first = down_.first[std::size_t(y)];
-    const int count = down_.count[std::size_t(y)];
-    const std::uint32_t* weight = down_.weights.data() + down_.offset[std::size_t(y)];
-    std::uint32_t* out = out_ + std::size_t(y) * std::size_t(out_width_);
-    if (count == 1) {
-        const std::uint16_t* source = ring_.data() + std::size_t(first % ring_rows_) * stride;
-        for (int x = 0; x < out_width_; ++x) {
-            out[x] = std::uint32_t((source[3 * x] + 128) >> 8) << 16 |
-                     std::uint32_t((source[3 * x + 1] + 128) >> 8) << 8 |
-                     std::uint32_t((source[3 * x + 2] + 128) >> 8);
+    const int count = down_.widest;
+    const std::uint32_t* weight = down_.weights.data() + std::size_t(y) * std::size_t(count);
+    std::uint32_t* out = out_ + std::size_t(y) * width;
+    const std::uint16_t** planes = rows_.data();
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int k = 0; k < count; ++k) {
+            planes[k] = ring_.data() + std::size_t((first + k) % ring_rows_) * stride +
+                        std::size_t(channel) * width;
         }
-        return;
-    }
-    const std::uint16_t** rows = rows_.data();
-    const int taps = count;
-    for (int k = 0; k < taps; ++k) {
-        rows[k] = ring_.data() + std::size_t((first + k) % ring_rows_) * stride;
-    }
-    for (int x = 0; x < out_width_; ++x) {
-        // 65280 x 65536 still fits in 32 bits.
-        std::uint32_t red = 0, green = 0, blue = 0;
-        for (int k = 0; k < taps; ++k) {
-            red += weight[k] * rows[k][3 * x];
-            green += weight[k] * rows[k][3 * x + 1];
-            blue += weight[k] * rows[k][3 * x + 2];
+        std::uint32_t* sums = sums_.data() + std::size_t(channel) * width;
+        switch (count) {
+            case 1:
+                DownPlane<1>(planes, weight, sums, out_width_, 1);
+                break;
+            case 2:
+                DownPlane<2>(planes, weight, sums, out_width_, 2);
+                break;
+            case 3:
+                DownPlane<3>(planes, weight, sums, out_width_, 3);
+                break;
+            default:
+                DownPlane<0>(planes, weight, sums, out_width_, count);
+                break;
         }
-        out[x] = ((red + (1u << 23)) >> 24) << 16 | ((green + (1u << 23)) >> 24) << 8 |
-                 ((blue + (1u << 23)) >> 24);
+    }
+    const std::uint32_t* red = sums_.data();
+    const std::uint32_t* green = red + width;
+    const std::uint32_t* blue = green + width;
+    for (std::size_t x = 0; x < width; ++x) {
+        out[x] = ((red[x] + 0x8000u) >> 16) << 16 | ((green[x] + 0x8000u) >> 16) << 8 |
+                 ((blue[x] + 0x8000u) >> 16);
     }
 }
 

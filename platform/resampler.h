@@ -21,26 +21,26 @@ class Resampler {
     int RowsDone() const { return next_out_row_; }
 
   private:
-    // For each output pixel along one axis: the first source pixel it takes, how many, and
-    // their weights (summing to 65536).
+    // For each output pixel along one axis: the first source pixel it takes and the weights
+    // (summing to 256) of `widest` pixels from there, zero where it takes fewer.
     struct Taps {
         std::vector<int> first;
-        std::vector<int> count;
-        std::vector<int> offset;  // into weights
-        std::vector<std::uint32_t> weights;
+        std::vector<std::uint32_t> weights;  // widest per output pixel
         int widest = 1;
     };
     static Taps MakeTaps(int source, int out);
-    void ResampleRow(const std::uint32_t* row, std::uint16_t* out) const;
+    void ResampleRow(const std::uint32_t* row, std::uint16_t* planes) const;
     void EmitRow(int y);
 
     int source_width_, source_height_, out_width_, out_height_;
     std::uint32_t* out_;
     Taps across_, down_;
-    // The last rows of the source, resampled across: 16-bit channels, value x 256.
+    // The last rows of the source, resampled across: each row three planes (red, green,
+    // blue) of channels x 256.
     std::vector<std::uint16_t> ring_;
     int ring_rows_ = 1;
     std::vector<const std::uint16_t*> rows_;
+    std::vector<std::uint32_t> sums_;  // one output row's planes, channels x 65536
     int next_source_row_ = 0;
     int next_out_row_ = 0;
 };
