@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/sdl_sound_output.h"
 #include "platform/sdl_window_system.h"
+#include "platform/service_status.h"
 
 namespace {
 
@@ -21,11 +22,12 @@ int main() {
     platform::KeepFreedMemoryForReuse();
     try {
         platform::SteadyClock clock;
+        platform::SystemdStatus status;
         platform::SdlWindowSystem windows(clock);
         platform::SdlSoundOutput sound;
         toolkit::Application app(
             clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
-            {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable)});
+            {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable), nullptr, &status});
         app::RunProgram(app, sound);
         return 0;
     } catch (const std::exception& error) {

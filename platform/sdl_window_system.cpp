@@ -102,12 +102,28 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     if (window == nullptr) {
         throw std::runtime_error(std::string("Cannot create a window: ") + SDL_GetError());
     }
-    return SDL_GetWindowID(window);
+    const WindowId id = SDL_GetWindowID(window);
+    hide_pointer_[id] = options.hide_pointer;
+    return id;
 }
 
 void SdlWindowSystem::DestroyWindow(WindowId id) {
     if (SDL_Window* window = WindowOf(id)) {
         SDL_DestroyWindow(window);
+    }
+    hide_pointer_.erase(id);
+    shown_.erase(id);
+    UpdatePointer();
+}
+
+void SdlWindowSystem::UpdatePointer() {
+    bool any = false, all_hide = true;
+    for (WindowId id : shown_) {
+        any = true;
+        all_hide = all_hide && hide_pointer_[id];
+    }
+    if (any) {
+        SDL_ShowCursor(all_hide ? SDL_DISABLE : SDL_ENABLE);
     }
 }
 
@@ -128,6 +144,8 @@ void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_RaiseWindow(window);
+    shown_.insert(id);
+    UpdatePointer();
 }
 
 Size SdlWindowSystem::ClientSize(WindowId id) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "platform/window_system.h"
 
 namespace platform {
@@ -22,7 +25,12 @@ class SdlWindowSystem final : public WindowSystem {
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
 
   private:
+    // The pointer is hidden while only windows that hide it are on screen.
+    void UpdatePointer();
+
     const Clock& clock_;
+    std::map<WindowId, bool> hide_pointer_;
+    std::set<WindowId> shown_;
 };
 
 }  // namespace platform

@@ -27,6 +27,9 @@ struct WindowOptions {
     Rect bounds;
     bool borderless = false;
     bool stay_on_top = false;
+    // No mouse pointer over this window (the display); a window that needs a click (a message
+    // box) leaves it shown.
+    bool hide_pointer = false;
 };
 
 // The window system behind the toolkit: windows that show a bitmap, and the one wait for

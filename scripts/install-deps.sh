@@ -5,10 +5,13 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libjpeg62-turbo-dev
+    libsystemd-dev
     fonts-comic-neue fonts-dejavu-core
     libgtest-dev libbenchmark-dev
     xvfb x11-utils xdotool imagemagick sox espeak-ng
     clang libclang-rt-14-dev
+    dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
+    libx11-dev libxfixes-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -29,13 +29,22 @@ std::string WithFullStop(std::string message) {
 
 Application::Application(const platform::Clock& clock, platform::WindowSystem& windows,
                          std::string title, ApplicationOptions options)
-    : windows_(windows), title_(std::move(title)), loop_(clock, windows), options_(options) {
+    : windows_(windows),
+      title_(std::move(title)),
+      loop_(clock, windows, options.status),
+      options_(options) {
     loop_.on_event = [this](const platform::WindowEvent& event) { Dispatch(event); };
     loop_.on_idle = [this] {
         ShowDeferredReports();
         PaintAll();
     };
     loop_.on_error = [this](const std::exception& error) { ShowException(error); };
+}
+
+void Application::WindowShown() {
+    if (options_.status != nullptr) {
+        options_.status->Ready();
+    }
 }
 
 void Application::Register(platform::WindowId window, WindowClient* client) {

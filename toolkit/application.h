@@ -35,6 +35,8 @@ struct ApplicationOptions {
     // itself after this many seconds, so that no box waits for ever.
     std::optional<int> report_seconds;
     MessageBoxObserver* observer = nullptr;
+    // Told when the display is up and, from the loop, that it is alive.
+    platform::ServiceStatus* status = nullptr;
 };
 
 // The application: its title, its windows, the event loop and the error report.
@@ -50,6 +52,10 @@ class Application {
     EventLoop& Loop() { return loop_; }
     platform::WindowSystem& Windows() { return windows_; }
     platform::Size ScreenSize() { return windows_.ScreenSize(); }
+
+    // A window of the program is on screen (the main window or a box before it): the display
+    // is up.
+    void WindowShown();
 
     void Register(platform::WindowId window, WindowClient* client);
     void Unregister(platform::WindowId window);

@@ -5,8 +5,28 @@
 
 namespace toolkit {
 
-EventLoop::EventLoop(const platform::Clock& clock, platform::WindowSystem& windows)
-    : clock_(clock), windows_(windows) {}
+EventLoop::EventLoop(const platform::Clock& clock, platform::WindowSystem& windows,
+                     platform::ServiceStatus* status)
+    : clock_(clock), windows_(windows), status_(status) {
+    if (status_ != nullptr && status_->AliveInterval()) {
+        next_alive_ = clock_.Now();
+    }
+}
+
+std::optional<platform::Millis> EventLoop::WakeBy(std::optional<platform::Millis> deadline) const {
+    if (next_alive_ && (!deadline || *next_alive_ < *deadline)) {
+        return next_alive_;
+    }
+    return deadline;
+}
+
+void EventLoop::SayAlive() {
+    const platform::Millis now = clock_.Now();
+    if (next_alive_ && now >= *next_alive_) {
+        status_->Alive();
+        next_alive_ = now + *status_->AliveInterval();
+    }
+}
 
 void EventLoop::Unregister(Timer* timer) {
     timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
@@ -35,7 +55,10 @@ void EventLoop::Run(const std::function<bool()>& done) {
         if (Quitting() || done()) {
             break;
         }
-        if (auto event = windows_.WaitEvent(NextDue())) {
+        SayAlive();
+        auto event = windows_.WaitEvent(WakeBy(NextDue()));
+        SayAlive();
+        if (event) {
             Deliver(*event);
         }
     }
@@ -48,9 +71,11 @@ void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
         ~Leave() { --depth; }
     } leave{waiting_without_ticks_};
     while (!Quitting() && clock_.Now() < deadline) {
-        auto event = windows_.WaitEvent(deadline);
+        SayAlive();
+        auto event = windows_.WaitEvent(WakeBy(deadline));
+        SayAlive();
         if (!event) {
-            return;
+            continue;  // the deadline, or a time to say the loop is alive
         }
         switch (event->kind) {
             case platform::EventKind::Quit:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/service_status.h"
 #include "platform/window_system.h"
 #include "toolkit/timer.h"
 
@@ -13,7 +14,10 @@ namespace toolkit {
 // runs it again, nested, so ticks go on while the box is open.
 class EventLoop {
   public:
-    EventLoop(const platform::Clock& clock, platform::WindowSystem& windows);
+    // With a status, the loop says it is alive at the interval the status asks for, from every
+    // wait, the waits without ticks included: a loop that is stuck in a handler says nothing.
+    EventLoop(const platform::Clock& clock, platform::WindowSystem& windows,
+              platform::ServiceStatus* status = nullptr);
 
     platform::Millis Now() const { return clock_.Now(); }
     const platform::Clock& Clock() const { return clock_; }
@@ -46,11 +50,16 @@ class EventLoop {
     void Unregister(Timer* timer);
     void DispatchDueTimers();
     std::optional<platform::Millis> NextDue() const;
+    // The earlier of the deadline and the next time to say the loop is alive.
+    std::optional<platform::Millis> WakeBy(std::optional<platform::Millis> deadline) const;
+    void SayAlive();
     void Deliver(const platform::WindowEvent& event);
     void Idle();
 
     const platform::Clock& clock_;
     platform::WindowSystem& windows_;
+    platform::ServiceStatus* status_;
+    std::optional<platform::Millis> next_alive_;
     std::vector<Timer*> timers_;
     bool quitting_ = false;
     const std::function<bool()>* outer_done_ = nullptr;

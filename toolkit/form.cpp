@@ -89,6 +89,7 @@ void Form::Show() {
     options.bounds = window_bounds_;
     options.borderless = border_style_ == BorderStyle::None;
     options.stay_on_top = form_style_ == FormStyle::StayOnTop;
+    options.hide_pointer = true;  // nobody points at a display
     window_ = app_.Windows().CreateWindow(options);
     app_.Register(window_, this);
     if (OnShow) {
@@ -99,6 +100,7 @@ void Form::Show() {
         }
     }
     app_.Windows().ShowWindow(window_, window_state_ == WindowState::Maximized);
+    app_.WindowShown();
     showing_ = true;
     UpdateClientSize();
     dirty_ = true;

@@ -111,6 +111,7 @@ void MessageBox::ShowModal() {
     window_ = app_.Windows().CreateWindow(options);
     app_.Register(window_, this);
     app_.Windows().ShowWindow(window_, false);
+    app_.WindowShown();
     dirty_ = true;
     close_timer_.SetEnabled(true);
     app_.Loop().Run([this] { return closed_; });

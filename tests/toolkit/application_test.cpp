@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/support/fake_window_system.h"
@@ -141,6 +142,54 @@ TEST(UnattendedApplication, ReportsCloseThemselvesAndAreLogged) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "infoscreen: JPEG error #53.\n");
     EXPECT_EQ(clock.Now(), 5000);
     EXPECT_EQ(windows.TopWindow(), 0u);
+}
+
+// The service manager's watchdog: the loop says it is alive from every wait, the long wait of an
+// announcement included, and says nothing while a handler is stuck.
+struct RecordingStatus : platform::ServiceStatus {
+    const platform::Clock& clock;
+    explicit RecordingStatus(const platform::Clock& c) : clock(c) {}
+    int ready = 0;
+    std::vector<platform::Millis> alive;
+    void Ready() override { ++ready; }
+    std::optional<platform::Millis> AliveInterval() const override { return 500; }
+    void Alive() override { alive.push_back(clock.Now()); }
+};
+
+TEST(Watchdog, TheLoopSaysItIsAliveDuringAnnouncementsAndNotWhenStuck) {
+    platform::ManualClock clock;
+    FakeWindowSystem windows{clock, {1024, 768}};
+    RecordingStatus status{clock};
+    toolkit::Application app{clock, windows, "infoscreen", {std::nullopt, nullptr, &status}};
+    toolkit::Timer announce(app.Loop());
+    announce.SetInterval(2000);
+    announce.SetOnTimer([&] {
+        announce.SetEnabled(false);
+        app.Loop().WaitWithoutTicks(clock.Now() + 5000);  // a long sound: 2 s to 7 s
+    });
+    toolkit::Timer stuck(app.Loop());
+    stuck.SetInterval(8000);
+    stuck.SetOnTimer([&] {
+        stuck.SetEnabled(false);
+        clock.Advance(4000);  // a handler that hangs from 8 s to 12 s
+    });
+    windows.QuitAt(14000);
+    app.Run();
+    auto beats_between = [&](platform::Millis from, platform::Millis to) {
+        return std::count_if(status.alive.begin(), status.alive.end(),
+                             [&](platform::Millis t) { return t > from && t < to; });
+    };
+    EXPECT_GE(beats_between(2000, 7000), 9);  // every 500 ms during the sound
+    EXPECT_EQ(beats_between(8000, 12000), 0);
+    EXPECT_GE(beats_between(12000, 14000), 3);
+    for (std::size_t i = 1; i < status.alive.size(); ++i) {
+        if (status.alive[i - 1] < 8000 || status.alive[i - 1] >= 12000) {
+            EXPECT_LE(status.alive[i] - status.alive[i - 1], 500) << "at " << status.alive[i];
+        }
+    }
+    EXPECT_EQ(status.ready, 0);  // no window was shown
+    app.MessageBox("up", "caption", toolkit::MessageIcon::None);
+    EXPECT_EQ(status.ready, 1);
 }
 
 }  // namespace

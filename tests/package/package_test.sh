@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Debian package: it builds, holds what a kiosk PC needs, names its dependencies, its unit
+# passes systemd's own check, and its launcher says clearly what is missing.
+set -euo pipefail
+BUILD=$(readlink -f "$1")
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+WORK=$(mktemp -d /tmp/infoscreen-package-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+(cd "$BUILD" && cpack -G DEB -B "$WORK/out" >/dev/null)
+deb=$(ls "$WORK"/out/infoscreen_*_*.deb)
+[[ $(basename "$deb") =~ ^infoscreen_[0-9.]+_[a-z0-9]+\.deb$ ]] || fail "package name $(basename "$deb")"
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/infoscreen ./usr/bin/infoscreen-announce \
+    ./usr/lib/systemd/system/infoscreen.service ./usr/lib/infoscreen/infoscreen-launcher \
+    ./usr/lib/infoscreen/infoscreen-session ./etc/default/infoscreen \
+    ./usr/share/infoscreen/demo/Settings.ini ./usr/share/infoscreen/demo/bg.jpg; do
+    grep -qx "$path" <<<"$files" || fail "$path is not in the package"
+done
+info=$(dpkg-deb --info "$deb")
+echo "$info" | grep -E '^ (Depends|Recommends|Installed-Size):'
+for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libjpeg62-turbo libsystemd0; do
+    grep -q "Depends:.*$library" <<<"$info" || fail "no dependency on $library"
+done
+grep -q "Recommends:.*xinit" <<<"$info" || fail "xinit is not recommended"
+
+root="$WORK/root"
+dpkg-deb -x "$deb" "$root"
+if command -v systemd-analyze >/dev/null; then
+    # Checked with the launcher where the package puts it, here under $root.
+    sed "s|/usr/lib/infoscreen/|$root/usr/lib/infoscreen/|" \
+        "$root/usr/lib/systemd/system/infoscreen.service" >"$WORK/infoscreen.service"
+    systemd-analyze verify "$WORK/infoscreen.service" || fail "systemd-analyze rejects the unit"
+fi
+
+launcher="$root/usr/lib/infoscreen/infoscreen-launcher"
+set +e
+message=$(SITE_DIR="$WORK/no-such-folder" "$launcher" 2>&1)
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "a missing site folder did not fail"
+grep -q "site folder $WORK/no-such-folder does not exist" <<<"$message" || fail "unclear: $message"
+mkdir "$WORK/site"
+set +e
+message=$(SITE_DIR="$WORK/site" XORG="" PATH=/nonexistent /bin/sh "$launcher" 2>&1)
+set -e
+grep -q "apt-get install xserver-xorg xinit" <<<"$message" || fail "no package named: $message"
+echo "1 passed, 0 failed"
