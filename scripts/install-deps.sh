@@ -11,7 +11,7 @@ packages=(
     xvfb x11-utils xdotool imagemagick sox espeak-ng
     clang libclang-rt-14-dev
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
-    libx11-dev libxfixes-dev
+    libx11-dev libxfixes-dev python3
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 # folder, looked at through screenshots. Sourced by each *_test.sh; $1 is the binary.
 set -euo pipefail
 BINARY=$(readlink -f "$1")
+POINTER_STATE=$(readlink -f "${3:-pointer_state}")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
 source "$HERE/../../scripts/xvfb.sh"

@@ -15,6 +15,9 @@ import -window root "$WORK/box.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/box.png" "$E2E_SHOTS/settings_box.png"
 convert "$WORK/box.png" -crop 400x200+440+260 -format '%k' info: | awk '$1 < 20 { exit 1 }' ||
     fail "the box shows nearly nothing"
+# Over a message box the pointer is shown, so that OK can be clicked.
+xdotool mousemove 640 360
+wait_for '[ "$("$POINTER_STATE")" = shown ]' 5 || fail "no pointer over the message box"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_for 'near "$(pixel 640 360)" 336699' 10 || fail "the window did not come after the box"

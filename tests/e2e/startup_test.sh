@@ -14,6 +14,9 @@ near "$(pixel 10 360)" 336699 || fail "no background in the left margin: $(pixel
 near "$(pixel 640 700)" 336699 || fail "no background in the bottom margin"
 near "$(pixel 640 360)" 336699 || fail "the empty slide view does not show the background"
 [ "$(pixel 0 0)" = ffffff ] || fail "no raised bevel at the corner: $(pixel 0 0)"
+# The program hides the pointer over its window itself (Xvfb shows it by default).
+xdotool mousemove 640 360
+wait_for '[ "$("$POINTER_STATE")" = hidden ]' 5 || fail "the pointer is shown over the display"
 kill -TERM "$APP_PID"
 for _ in $(seq 20); do
     kill -0 "$APP_PID" 2>/dev/null || break
