@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -27,11 +28,7 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A queue program's safe hand-off: write a temporary file, then rename it over the name.
-void Replace(const std::string& path, const std::string& content) {
-    WriteFile(path + ".tmp", content);
-    std::filesystem::rename(path + ".tmp", path);
-}
+using testing_support::ReplaceFile;
 
 bool NothingLeft() {
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -83,7 +80,7 @@ TEST_P(NewerRequestDuringTake, IsNeverLost) {
                      [&](Step step) {
                          if (step == c.step && !done) {
                              done = true;
-                             Replace("vivod.txt", "new");
+                             ReplaceFile("vivod.txt", "new");
                          }
                      });
     WriteFile("vivod.txt", "old");
@@ -180,6 +177,21 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     EXPECT_TRUE(Exists("box/vivod.txt"));
 }
 
+// An observer that, while `failing` holds, runs `before` and throws `error` when the claimed file
+// has been read: a read that fails after the claim.
+template <typename Error>
+platform::TakeObserver FailAfterRead(const bool& failing, Error error,
+                                     std::function<void()> before = {}) {
+    return [&failing, error, before](Step step) {
+        if (failing && step == Step::Read) {
+            if (before) {
+                before();
+            }
+            throw error;
+        }
+    };
+}
+
 // A claimed file whose read fails (with any error, not only a file error) goes back under its
 // public name; after three failures in a row it is set aside, and newer requests pass.
 TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
@@ -187,11 +199,7 @@ TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
     platform::ManualClock clock;
     bool failing = true;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [&](Step step) {
-                         if (failing && step == Step::Read) {
-                             throw std::bad_alloc();
-                         }
-                     });
+                     FailAfterRead(failing, std::bad_alloc()));
     WriteFile("vivod.txt", "poison");
     for (int attempt = 1; attempt < platform::kMaxClaimFailures; ++attempt) {
         EXPECT_THROW(file.Take(), std::bad_alloc);
@@ -214,12 +222,8 @@ TEST(DroppedFile, AFailedClaimWaitsUnderItsPrivateNameWhenANewerRequestCame) {
     platform::ManualClock clock;
     bool failing = true;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [&](Step step) {
-                         if (failing && step == Step::Read) {
-                             Replace("vivod.txt", "newer");
-                             throw std::runtime_error("read failed");
-                         }
-                     });
+                     FailAfterRead(failing, std::runtime_error("read failed"),
+                                   [] { ReplaceFile("vivod.txt", "newer"); }));
     WriteFile("vivod.txt", "older");
     EXPECT_THROW(file.Take(), std::runtime_error);
     failing = false;
@@ -310,7 +314,7 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
              trial <= kTrials && std::chrono::steady_clock::now() - start < std::chrono::seconds(8);
              ++trial) {
             for (int version = 1; version <= 1 + trial % 3; ++version) {
-                Replace("vivod.txt", std::to_string(trial) + ":" + std::to_string(version));
+                ReplaceFile("vivod.txt", std::to_string(trial) + ":" + std::to_string(version));
             }
             auto wait_start = std::chrono::steady_clock::now();
             while (Exists("vivod.txt") || Exists(".vivod.txt.infoscreen-taken")) {

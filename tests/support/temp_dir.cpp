@@ -47,4 +47,9 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+void ReplaceFile(const std::string& path, const std::string& content) {
+    WriteFile(path + ".tmp", content);
+    std::filesystem::rename(path + ".tmp", path);
+}
+
 }  // namespace testing_support

@@ -21,6 +21,8 @@ class TempDir {
 
 // Writes a file whole (creating folders on the way).
 void WriteFile(const std::string& path, const std::string& content);
+// A queue program's safe hand-off: a temporary file in the same folder, renamed over the path.
+void ReplaceFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 

@@ -15,11 +15,7 @@ using testing_support::SolidJpeg;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A queue program's way of changing a file: a new file renamed over the old one.
-void Replace(const std::string& path, const std::string& content) {
-    WriteFile(path + ".tmp", content);
-    std::filesystem::rename(path + ".tmp", path);
-}
+using testing_support::ReplaceFile;
 
 struct Worker : ::testing::Test {
     TempDir dir;
@@ -48,7 +44,7 @@ TEST_F(Worker, AFileReplacedAfterItWasPreparedShowsTheNewContent) {
     WriteFile("a.jpg", SolidJpeg(64, 48, 0xE00000));
     worker.Prepare("a.jpg", {40, 30});
     worker.WaitIdle();
-    Replace("a.jpg", SolidJpeg(64, 48, 0x0000E0));
+    ReplaceFile("a.jpg", SolidJpeg(64, 48, 0x0000E0));
     view.LoadFromFile("a.jpg", &worker);
     EXPECT_TRUE(Near(Shown(), 0x0000E0));
 }
@@ -61,7 +57,7 @@ TEST_F(Worker, AFileBrokenAfterItWasPreparedFailsAtItsTurn) {
     view.LoadFromFile("a.jpg", &worker);
     worker.Prepare("b.jpg", {40, 30});
     worker.WaitIdle();
-    Replace("b.jpg", "this is no picture");
+    ReplaceFile("b.jpg", "this is no picture");
     try {
         view.LoadFromFile("b.jpg", &worker);
         ADD_FAILURE() << "loaded";
@@ -76,7 +72,7 @@ TEST_F(Worker, AFileRepairedAfterItWasPreparedLoads) {
     WriteFile("a.jpg", "this is no picture");
     worker.Prepare("a.jpg", {40, 30});
     worker.WaitIdle();
-    Replace("a.jpg", SolidJpeg(64, 48, 0x00C000));
+    ReplaceFile("a.jpg", SolidJpeg(64, 48, 0x00C000));
     view.LoadFromFile("a.jpg", &worker);
     EXPECT_TRUE(Near(Shown(), 0x00C000));
 }
