@@ -114,8 +114,7 @@ Resampler::Taps Resampler::MakeTaps(int source, int out) {
 
 Resampler::Resampler(int source_width, int source_height, int out_width, int out_height,
                      std::uint32_t* out_pixels)
-    : source_width_(source_width),
-      source_height_(source_height),
+    : source_height_(source_height),
       out_width_(out_width),
       out_height_(out_height),
       out_(out_pixels),

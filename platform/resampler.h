@@ -32,7 +32,7 @@ class Resampler {
     void ResampleRow(const std::uint32_t* row, std::uint16_t* planes) const;
     void EmitRow(int y);
 
-    int source_width_, source_height_, out_width_, out_height_;
+    int source_height_, out_width_, out_height_;
     std::uint32_t* out_;
     Taps across_, down_;
     // The last rows of the source, resampled across: each row three planes (red, green,
