@@ -7,9 +7,16 @@ APP_PID=""
 start_x() {
     local size=${1:-1920x1080}
     exec 5< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null & echo "pid $!")
-    read -r _ XVFB_PID <&5
-    local number
-    read -r number <&5
+    # Two lines in either order: "pid N" from us, and the display number once Xvfb listens
+    # (on a busy machine the server can be quicker than the echo).
+    local line number=""
+    for _ in 1 2; do
+        read -r line <&5
+        case "$line" in
+            pid\ *) XVFB_PID=${line#pid } ;;
+            *) number=$line ;;
+        esac
+    done
     export DISPLAY=":$number"
 }
 
@@ -18,6 +25,6 @@ stop_all() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$WORK"
+    [ -z "${WORK:-}" ] || rm -rf "$WORK"
 }
 trap stop_all EXIT

@@ -9,6 +9,10 @@ source "$HERE/../../scripts/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$WORK/app.log" ]; then
+        echo "the program said:" >&2
+        tail -20 "$WORK/app.log" >&2
+    fi
     exit 1
 }
 
