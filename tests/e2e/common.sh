@@ -65,6 +65,16 @@ wait_for_window() {
     wait_for '[ "$(pixel "$1" "$2")" != 000000 ]' 20 || fail "nothing drawn on screen"
 }
 
+# Checks a command again and again for $2 seconds: fails at once if it ever fails (for what
+# must hold over a stretch of time, like a screen that must not blank).
+holds_for() {
+    local command=$1 seconds=$2 start=$SECONDS
+    while [ $((SECONDS - start)) -lt "$seconds" ]; do
+        eval "$command" || return 1
+        sleep 0.1
+    done
+}
+
 # Milliseconds until the path is gone, sampled every 5 ms; fails after $2 seconds.
 ms_until_gone() {
     local path=$1 limit_ms=$(($2 * 1000)) start

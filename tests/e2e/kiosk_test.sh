@@ -52,29 +52,25 @@ xdotool mousemove 640 360
 # An X screen saver switched back on after the launcher turned it off must not blank the
 # display either: the program keeps it from starting.
 xset s 2 2
-sleep 5
-near "$(pixel 640 360)" 336699 || fail "the screen blanked: $(pixel 640 360)"
+holds_for 'near "$(pixel 640 360)" 336699' 5 || fail "the screen blanked: $(pixel 640 360)"
 
 # During an 8 s announcement the loop runs no ticks, but says it is alive every 500 ms.
 cd "$WORK/site"
 printf '0\r\n' > .tmp && mv .tmp call.txt
 wait_for '[ ! -e call.txt ]' 5 || fail "the call file was not taken"
+beats_since() { awk -v a="$1" '/WATCHDOG=1/ && $1 >= a' "$WORK/notify.log" | wc -l; }
 from=$(now_ms)
-sleep 4
-to=$(now_ms)
-beats=$(awk -v a="$from" -v b="$to" '/WATCHDOG=1/ && $1 >= a && $1 <= b' "$WORK/notify.log" | wc -l)
-echo "WATCHDOG=1 during 4 s of an announcement: $beats"
-[ "$beats" -ge 6 ] || fail "too few watchdog pings during the announcement: $beats"
+# Six pings at 500 ms take 3 s; within 4 s, well inside the 8 s sound.
+wait_for '[ "$(beats_since "$from")" -ge 6 ]' 4 ||
+    fail "too few watchdog pings during the announcement: $(beats_since "$from")"
+echo "6 WATCHDOG=1 during an announcement after $(( $(now_ms) - from )) ms"
 
 # A stopped program says nothing: the service manager would restart it.
 program=$(pgrep -f "^$BINARY" | head -1)
 kill -STOP "$program"
-from=$(now_ms)
-sleep 2
-to=$(now_ms)
+from=$(( $(now_ms) + 100 ))
+holds_for '[ "$(beats_since "$from")" -eq 0 ]' 2 || fail "watchdog pings from a stopped program"
 kill -CONT "$program"
-beats=$(awk -v a="$((from + 100))" -v b="$to" '/WATCHDOG=1/ && $1 >= a && $1 <= b' "$WORK/notify.log" | wc -l)
-[ "$beats" -eq 0 ] || fail "watchdog pings from a stopped program: $beats"
 wait_for '[ "$(grep -c WATCHDOG=1 "$WORK/notify.log")" -gt 0 ] && tail -1 "$WORK/notify.log" | grep -q WATCHDOG' 5 ||
     fail "no pings after the program went on"
 kill -TERM "$program"
