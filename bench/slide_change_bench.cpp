@@ -77,13 +77,24 @@ void Label(benchmark::State& state) {
         " bit/px");
 }
 
+// The slide view on a 1920x1080 screen, and the drawing of a frame.
+struct SlideView {
+    toolkit::Image view;
+    platform::Bitmap screen{1920, 1080};
+    SlideView() { view.SetBounds(0, 0, kView.width, kView.height); }
+    void Draw() {
+        toolkit::Canvas canvas(screen);
+        toolkit::PaintErrors errors;
+        view.PaintTree(canvas, errors);
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+};
+
 void PreparedTurn(benchmark::State& state) {
     // Two copies, so that no turn finds the file of the picture on screen.
     const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
     toolkit::PictureWorker worker;
-    toolkit::Image view;
-    view.SetBounds(0, 0, kView.width, kView.height);
-    platform::Bitmap screen(1920, 1080);
+    SlideView slide;
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,11 +102,8 @@ void PreparedTurn(benchmark::State& state) {
         worker.Prepare(path, kView);
         worker.WaitIdle();
         state.ResumeTiming();
-        view.LoadFromFile(path, &worker);
-        toolkit::Canvas canvas(screen);
-        toolkit::PaintErrors errors;
-        view.PaintTree(canvas, errors);
-        benchmark::DoNotOptimize(screen.pixels.data());
+        slide.view.LoadFromFile(path, &worker);
+        slide.Draw();
     }
     Label(state);
 }
@@ -119,16 +127,11 @@ void WorkerDecode(benchmark::State& state) {
 void ColdTurn(benchmark::State& state) {
     // Two copies, so that no turn finds the file of the picture on screen.
     const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
-    toolkit::Image view;
-    view.SetBounds(0, 0, kView.width, kView.height);
-    platform::Bitmap screen(1920, 1080);
+    SlideView slide;
     int turn = 0;
     for (auto _ : state) {
-        view.LoadFromFile(paths[turn++ % 2]);
-        toolkit::Canvas canvas(screen);
-        toolkit::PaintErrors errors;
-        view.PaintTree(canvas, errors);
-        benchmark::DoNotOptimize(screen.pixels.data());
+        slide.view.LoadFromFile(paths[turn++ % 2]);
+        slide.Draw();
     }
     Label(state);
 }

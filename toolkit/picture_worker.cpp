@@ -4,6 +4,12 @@
 #include "platform/jpeg_decoder.h"
 
 namespace toolkit {
+namespace {
+
+// A file's bytes up to this size keep their buffer for the next picture.
+constexpr std::size_t kKeptFileBytes = 64 * platform::kMebibyte;
+
+}  // namespace
 
 PictureWorker::PictureWorker() : thread_([this] { Run(); }) {}
 
@@ -125,7 +131,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         prepared.decode_error = decoded.error->what();
     }
     // A large file's bytes are not kept for ever.
-    if (bytes_.capacity() > 2 * platform::kPictureLimit.max_bytes / 8) {
+    if (bytes_.capacity() > kKeptFileBytes) {
         std::vector<std::uint8_t>().swap(bytes_);
     }
     return prepared;
