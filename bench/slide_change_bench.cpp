@@ -2,15 +2,17 @@
 // and 6000x4000 (progressive), for the 1880x990 slide view of a 1920x1080 screen:
 //   PreparedTurn: the UI thread's part when the worker has prepared the slide: open the file,
 //                 check it is unchanged, take the pixels, draw them.
-//   WorkerDecode: the worker's part: read the file into its kept buffer, read the header,
-//                 decode and resample into a reused bitmap.
-//   ColdTurn:     the UI thread doing it all, as when the file changed since it was prepared.
-//   LibjpegScaledDecode: the floor, libjpeg's own DCT-scaled decode of the same file already in
-//                 memory, at the same scale, rows into a warm buffer, nothing else.
+//   AgainstFloor: in turn, the floor (libjpeg's own DCT-scaled decode of the same file already
+//                 in memory, at the same scale, rows into a warm buffer, nothing else), the
+//                 worker's part (read the file into its kept buffer, read the header, decode
+//                 and resample into a reused bitmap) and the cold turn (the UI thread doing it
+//                 all, as when the file changed since it was prepared).
+//   Filter:       the resampler alone on the rows that libjpeg gives at that scale.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -18,7 +20,9 @@
 
 #include "platform/files.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/memory.h"
 #include "platform/open_file.h"
+#include "platform/resampler.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/canvas.h"
@@ -108,11 +112,12 @@ void PreparedTurn(benchmark::State& state) {
     Label(state);
 }
 
-void WorkerDecode(benchmark::State& state) {
-    const std::string& path = Picture(state);
+// The worker's part: read the file into its kept buffer, read the header, decode and resample
+// into a reused bitmap.
+struct WorkerDecode {
     std::vector<std::uint8_t> bytes;
     platform::Bitmap bitmap;
-    for (auto _ : state) {
+    void operator()(const std::string& path) {
         platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
         platform::ReadJpegHeader(bytes);
@@ -121,26 +126,12 @@ void WorkerDecode(benchmark::State& state) {
         bitmap = std::move(decoded.bitmap);
         benchmark::DoNotOptimize(bitmap.pixels.data());
     }
-    Label(state);
-}
-
-void ColdTurn(benchmark::State& state) {
-    // Two copies, so that no turn finds the file of the picture on screen.
-    const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
-    SlideView slide;
-    int turn = 0;
-    for (auto _ : state) {
-        slide.view.LoadFromFile(paths[turn++ % 2]);
-        slide.Draw();
-    }
-    Label(state);
-}
+};
 
 // libjpeg alone, the file in memory, at the same DCT scale, into a warm row buffer.
-void LibjpegScaledDecode(benchmark::State& state) {
-    const std::string file = testing_support::ReadFile(Picture(state));
+struct LibjpegScaledDecode {
     std::vector<unsigned char> row;
-    for (auto _ : state) {
+    void operator()(const std::string& file) {
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -165,7 +156,72 @@ void LibjpegScaledDecode(benchmark::State& state) {
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(row.data());
     }
+};
+
+double ThreadMilliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The floor, the worker and the cold turn one after the other in every iteration, so that a
+// machine that speeds up or slows down during the run moves all three alike: CPU time of each,
+// and the worker's and the cold turn's over the floor.
+void AgainstFloor(benchmark::State& state) {
+    const std::string file = testing_support::ReadFile(Picture(state));
+    // Two copies for the cold turn, so that no turn finds the file of the picture on screen.
+    const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
+    LibjpegScaledDecode floor;
+    WorkerDecode worker;
+    SlideView slide;
+    // Once untimed, so that every buffer is warm.
+    floor(file);
+    worker(Picture(state));
+    slide.view.LoadFromFile(paths[1]);
+    double floor_ms = 0, worker_ms = 0, cold_ms = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const double start = ThreadMilliseconds();
+        floor(file);
+        const double floor_done = ThreadMilliseconds();
+        worker(Picture(state));
+        const double worker_done = ThreadMilliseconds();
+        slide.view.LoadFromFile(paths[turn++ % 2]);
+        slide.Draw();
+        const double cold_done = ThreadMilliseconds();
+        floor_ms += floor_done - start;
+        worker_ms += worker_done - floor_done;
+        cold_ms += cold_done - worker_done;
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floor_ms / n;
+    state.counters["worker_ms"] = worker_ms / n;
+    state.counters["cold_ms"] = cold_ms / n;
+    state.counters["worker/floor"] = worker_ms / floor_ms;
+    state.counters["cold/floor"] = cold_ms / floor_ms;
     Label(state);
+}
+
+void Filter(benchmark::State& state) {
+    // Rows of the size that libjpeg gives at the scale it is asked for (their content does not
+    // change the work).
+    platform::Size scaled;
+    for (int scale = 1; scale <= 8; ++scale) {
+        scaled = {(int(state.range(0)) * scale + 7) / 8, (int(state.range(1)) * scale + 7) / 8};
+        if (scaled.width >= kView.width && scaled.height >= kView.height) {
+            break;
+        }
+    }
+    platform::Bitmap source(scaled.width, scaled.height);
+    platform::Bitmap out(kView.width, kView.height);
+    for (auto _ : state) {
+        platform::Resampler resampler(scaled.width, scaled.height, kView.width, kView.height,
+                                      out.pixels.data());
+        for (int y = 0; y < scaled.height; ++y) {
+            resampler.AddRow(source.Row(y));
+        }
+        benchmark::DoNotOptimize(out.pixels.data());
+    }
 }
 
 void Pictures(benchmark::internal::Benchmark* bench) {
@@ -181,10 +237,15 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 // Each turn waits, untimed, for the worker to prepare the slide: a fixed count keeps it short.
 BENCHMARK(PreparedTurn)->Apply(Pictures)->Iterations(30);
-BENCHMARK(WorkerDecode)->Apply(Sizes);
-BENCHMARK(ColdTurn)->Apply(Sizes);
-BENCHMARK(LibjpegScaledDecode)->Apply(Sizes);
+BENCHMARK(AgainstFloor)->Apply(Sizes);
+BENCHMARK(Filter)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Memory as the program keeps it.
+int main(int argc, char** argv) {
+    platform::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

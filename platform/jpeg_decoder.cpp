@@ -35,8 +35,7 @@ struct DecodeSession {
     const std::atomic<bool>* cancel;
     const std::uint8_t* data;
     std::size_t size;
-    std::uint32_t* row;  // one row of the picture as libjpeg gives it
-    Resampler* resampler;
+    Resampler* resampler;  // takes the rows as libjpeg gives them
     int rows_done;
 };
 
@@ -95,9 +94,9 @@ void StartDecompress(DecodeSession* session) {
 void DecodeRows(DecodeSession* session) {
     jpeg_decompress_struct* info = &session->info;
     while (info->output_scanline < info->output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(session->row);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(session->resampler->RowToFill());
         jpeg_read_scanlines(info, &row, 1);
-        session->resampler->AddRow(session->row);
+        session->resampler->RowFilled();
         session->rows_done = int(info->output_scanline);
     }
     jpeg_finish_decompress(info);
@@ -210,10 +209,8 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> s
     }
     const int scaled_width = int(session->info.output_width);
     const int scaled_height = int(session->info.output_height);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(scaled_width));
     Resampler resampler(scaled_width, scaled_height, out.width, out.height,
                         result.bitmap.pixels.data());
-    session->row = row.data();
     session->resampler = &resampler;
     if (!RunGuarded(session, DecodeRows)) {
         result.error = decompressor.LastError();

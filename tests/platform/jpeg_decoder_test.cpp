@@ -12,6 +12,7 @@
 
 #include "platform/resampler.h"
 #include "tests/support/jpeg_fixture.h"
+#include "tests/support/resample_reference.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ using platform::Color;
 using testing_support::JpegKind;
 using testing_support::MakeJpeg;
 using testing_support::Near;
+using testing_support::ReferenceResample;
 using testing_support::SolidJpeg;
+using testing_support::WorstChannelDifference;
 
 std::span<const std::uint8_t> Bytes(const std::string& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
@@ -163,65 +166,6 @@ platform::Color Photo(int x, int y) {
     const double b = 100 + 60 * std::cos(x * 0.013 - y * 0.021) + ((x * 7 + y * 13) % 9);
     auto c = [](double v) { return platform::Color(std::clamp(int(v), 0, 255)); };
     return c(r) << 16 | c(g) << 8 | c(b);
-}
-
-// Weights of the source pixels for output pixel i along one axis.
-std::vector<std::pair<int, double>> ReferenceTaps(int source, int out, int i) {
-    std::vector<std::pair<int, double>> taps;
-    if (out <= source) {
-        const double begin = double(i) * source / out, end = double(i + 1) * source / out;
-        for (int j = int(begin); j < source && j < end; ++j) {
-            taps.emplace_back(j,
-                              (std::min(end, j + 1.0) - std::max(begin, double(j))) * out / source);
-        }
-    } else {
-        const double centre = std::clamp((i + 0.5) * source / out - 0.5, 0.0, source - 1.0);
-        const int j = int(centre);
-        taps.emplace_back(j, 1 - (centre - j));
-        if (j + 1 < source) {
-            taps.emplace_back(j + 1, centre - j);
-        }
-    }
-    return taps;
-}
-
-platform::Bitmap ReferenceResample(const platform::Bitmap& full, platform::Size view) {
-    platform::Bitmap out(view.width, view.height);
-    for (int y = 0; y < view.height; ++y) {
-        const auto down = ReferenceTaps(full.height, view.height, y);
-        for (int x = 0; x < view.width; ++x) {
-            const auto across = ReferenceTaps(full.width, view.width, x);
-            double channel[3] = {0, 0, 0};
-            for (auto [sy, wy] : down) {
-                for (auto [sx, wx] : across) {
-                    const platform::Color p = full.At(sx, sy);
-                    for (int c = 0; c < 3; ++c) {
-                        channel[c] += wy * wx * ((p >> (16 - 8 * c)) & 0xFF);
-                    }
-                }
-            }
-            platform::Color color = 0;
-            for (int c = 0; c < 3; ++c) {
-                color |= platform::Color(std::clamp(int(std::lround(channel[c])), 0, 255))
-                         << (16 - 8 * c);
-            }
-            out.Row(y)[x] = color;
-        }
-    }
-    return out;
-}
-
-int WorstChannelDifference(const platform::Bitmap& a, const platform::Bitmap& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            for (int shift : {0, 8, 16}) {
-                worst = std::max(worst, std::abs(int((a.At(x, y) >> shift) & 0xFF) -
-                                                 int((b.At(x, y) >> shift) & 0xFF)));
-            }
-        }
-    }
-    return worst;
 }
 
 struct ScaleCase {
