@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include <jerror.h>
@@ -172,6 +173,10 @@ struct ScaleCase {
     int width, height;
     platform::Size view;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " to " << c.view.width << "x" << c.view.height;
+}
 
 class ScaledDecode : public ::testing::TestWithParam<ScaleCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "tests/support/resample_reference.h"
@@ -11,6 +12,11 @@ namespace {
 struct ResampleCase {
     platform::Size source, out;
 };
+
+void PrintTo(const ResampleCase& c, std::ostream* out) {
+    *out << c.source.width << "x" << c.source.height << " to " << c.out.width << "x"
+         << c.out.height;
+}
 
 class Resampling : public ::testing::TestWithParam<ResampleCase> {
   protected:
