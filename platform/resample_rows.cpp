@@ -330,7 +330,7 @@ int UsedPairs(const TapPair* pairs, int count) {
 
 AcrossRow::AcrossRow(RowKernels kernels, AxisTaps taps, int out_width)
     : simd_(UseSimd(kernels)), taps_(std::move(taps)), out_width_(out_width) {
-    if (!simd_) {
+    if (!simd_ || taps_.identity) {
         return;
     }
     const int pairs = taps_.pairs;

@@ -45,7 +45,7 @@ void Resampler::RowFilled() {
     while (next_out_row_ < out_height_) {
         const TapPair* pairs = down_.taps.data() + std::size_t(next_out_row_) * down_.pairs;
         int last = 0;
-        for (int p = 0; p < down_.pairs; ++p) {
+        for (int p = 0, used = UsedPairs(pairs, down_.pairs); p < used; ++p) {
             last = std::max(last, pairs[p].second);
         }
         if (last >= next_source_row_) {
