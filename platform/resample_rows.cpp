@@ -390,7 +390,10 @@ AcrossRow::AcrossRow(RowKernels kernels, AxisTaps taps, int out_width)
 
 void AcrossRow::Run(const std::uint32_t* row, std::uint32_t* out) const {
     if (taps_.identity) {
-        for (int x = 0; x < out_width_; ++x) {
+        // The width in a local, or the compiler fears that `out` overlaps it and copies one
+        // pixel at a time.
+        const int width = out_width_;
+        for (int x = 0; x < width; ++x) {
             out[x] = row[x] & 0x00FFFFFFu;
         }
         return;
