@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
-#include <cstring>
-#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
