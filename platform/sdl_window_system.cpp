@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "platform/log.h"
 
 namespace platform {
 namespace {
@@ -68,11 +71,18 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     // nor let the screen saver blank it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    // We draw every frame ourselves and present it a few times a minute: the window system's
-    // own shared-memory image does, without loading an OpenGL stack (over 100 MB with Mesa).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
+    }
+    // We draw every frame ourselves and present it a few times a minute. Under X the server's
+    // own shared-memory image does that without loading an OpenGL stack (over 100 MB with
+    // Mesa). Wayland has no such image in SDL: there the window surface must come from a
+    // renderer, and forbidding one leaves the window without a buffer, black. SDL reads the
+    // hint when the first surface is made, so it can follow the driver chosen here; a value
+    // in the environment still wins.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 }
 
@@ -164,6 +174,12 @@ void SdlWindowSystem::Present(WindowId id, const Bitmap& frame) {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
+        // Nothing reaches the screen; say so once rather than at every frame.
+        if (!told_cannot_present_) {
+            told_cannot_present_ = true;
+            LogLine(std::string("cannot draw into the window (") + SDL_GetCurrentVideoDriver() +
+                    "): " + SDL_GetError());
+        }
         return;
     }
     int width = std::min(frame.width, surface->w);

@@ -31,6 +31,7 @@ class SdlWindowSystem final : public WindowSystem {
     const Clock& clock_;
     std::map<WindowId, bool> hide_pointer_;
     std::set<WindowId> shown_;
+    bool told_cannot_present_ = false;
 };
 
 }  // namespace platform

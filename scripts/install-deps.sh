@@ -12,6 +12,9 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
     libx11-dev libxfixes-dev python3
+    # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a
+    # booted Debian 12 in a container, Debian's package checker.
+    weston xserver-xephyr debootstrap systemd-container lintian
 )
 missing=()
 for package in "${packages[@]}"; do

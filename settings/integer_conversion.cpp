@@ -52,10 +52,18 @@ std::optional<std::uint32_t> ParseDecimal(std::string_view digits) {
     return std::uint32_t(value);
 }
 
+// Appended piece by piece: GCC 12 at -O2 and above warns of an overlapping copy in
+// `"'" + std::string(text)` (-Wrestrict, a known false positive of libstdc++'s operator+).
+std::string NotAnIntegerMessage(std::string_view text) {
+    std::string message = "'";
+    message.append(text).append("' is not a valid integer value");
+    return message;
+}
+
 }  // namespace
 
 ConversionError::ConversionError(std::string_view text)
-    : std::invalid_argument("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::invalid_argument(NotAnIntegerMessage(text)) {}
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     std::string_view rest = text;

@@ -66,7 +66,8 @@ wait_for '[ "$(beats_since "$from")" -ge 6 ]' 4 ||
 echo "6 WATCHDOG=1 during an announcement after $(( $(now_ms) - from )) ms"
 
 # A stopped program says nothing: the service manager would restart it.
-program=$(pgrep -f "^$BINARY" | head -1)
+program=$(pgrep -n -f "^$BINARY")
+trap 'kill -CONT $program 2>/dev/null; kill $program $LISTENER 2>/dev/null; stop_all' EXIT
 kill -STOP "$program"
 from=$(( $(now_ms) + 100 ))
 holds_for '[ "$(beats_since "$from")" -eq 0 ]' 2 || fail "watchdog pings from a stopped program"

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The kiosk package on the real thing: a Debian 12 system booted with systemd in a container
+# (systemd-nspawn), the package installed with apt, the service started by systemd with
+# logind running, the X server on the dummy video driver. Checks what only a booted systemd
+# shows: READY from infoscreen itself (not from the X server), the service staying up with
+# the same main process, watchdog pings reaching systemd, a stopped program restarted by the
+# watchdog, an upgrade restarting the display, a reinstall keeping an administrator's
+# disable, a clean stop, and a removal that leaves no process, no failed unit and the site's
+# files. $1 is the .deb. Where containers cannot be booted here, it says so and skips.
+set -euo pipefail
+DEB=$(readlink -f "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d /tmp/infoscreen-booted-XXXXXX)
+NSPAWN_PID=""
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${LEADER:-}" ]; then
+        echo "the service's journal:" >&2
+        in_container journalctl -u infoscreen -o short-monotonic --no-pager 2>/dev/null |
+            grep -v 'mount\|Mount\|namespace' | tail -40 >&2 || true
+    fi
+    exit 1
+}
+skip() {
+    echo "SKIP: $*"
+    echo "0 passed, 0 failed, 1 skipped"
+    exit 0
+}
+cleanup() {
+    [ -z "$NSPAWN_PID" ] || kill -TERM "$NSPAWN_PID" 2>/dev/null || true
+    [ -z "$NSPAWN_PID" ] || wait "$NSPAWN_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+[ "$(id -u)" -eq 0 ] || skip "booting a container needs root"
+command -v systemd-nspawn >/dev/null || skip "systemd-nspawn is missing (systemd-container)"
+[ -c /dev/tty7 ] || skip "no /dev/tty7 on this machine for the display's virtual terminal"
+ROOTFS=$("$HERE/make_rootfs.sh") || fail "no Debian 12 root file system"
+
+# Runs a command inside the booted container, in all of its namespaces.
+in_container() {
+    nsenter -t "$LEADER" -a -- env PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+show() {
+    in_container systemctl show -P "$1" infoscreen.service
+}
+wait_for() {
+    local command=$1 seconds=$2 start=$SECONDS
+    until eval "$command"; do
+        [ $((SECONDS - start)) -lt "$seconds" ] || return 1
+        sleep 0.5
+    done
+}
+holds_for() {
+    local command=$1 seconds=$2 start=$SECONDS
+    while [ $((SECONDS - start)) -lt "$seconds" ]; do
+        eval "$command" || return 1
+        sleep 1
+    done
+}
+
+# The changes of the booted system go to a scratch layer (--volatile=overlay): the cached root
+# file system stays as it is. No host service manager here, so no machine registration and no
+# scope of its own (--register=no --keep-unit).
+systemd-nspawn -q -b -D "$ROOTFS" --volatile=overlay --register=no --keep-unit \
+    --machine="infoscreen-test-$$" --bind=/dev/tty0 --bind=/dev/tty7 \
+    --bind-ro="$(dirname "$DEB")":/mnt/package --console=read-only \
+    </dev/null >"$WORK/console.log" 2>&1 &
+NSPAWN_PID=$!
+LEADER=""
+wait_for 'LEADER=$(pgrep -P "$NSPAWN_PID" | head -1); [ -n "$LEADER" ]' 30 ||
+    skip "this machine cannot boot a container: $(tail -3 "$WORK/console.log")"
+booted() {
+    case "$(in_container systemctl is-system-running 2>/dev/null)" in
+        running | degraded) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+wait_for booted 120 || fail "the container did not boot: $(tail -5 "$WORK/console.log")"
+echo "booted Debian 12 with $(in_container systemctl --version | head -1)"
+
+# A headless screen through the X configuration folder, as the README tells an administrator;
+# systemd's debug messages name the sender of each notification.
+in_container mkdir -p /etc/X11/xorg.conf.d
+in_container sh -c 'cat > /etc/X11/xorg.conf.d/10-dummy.conf' <"$HERE/../e2e/xorg-dummy.conf"
+in_container systemd-analyze log-level debug
+package=/mnt/package/$(basename "$DEB")
+in_container env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package" \
+    >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
+[ "$(in_container systemctl is-enabled infoscreen.service)" = enabled ] ||
+    fail "not enabled on the first installation"
+# The container shares this machine's network, so its X server's abstract socket is reachable
+# from here for screenshots: a display number of its own, set where an administrator would.
+number=$((20 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((20 + RANDOM % 400))
+done
+in_container sed -i "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" /etc/default/infoscreen
+
+in_container timeout 150 systemctl start infoscreen.service ||
+    fail "systemctl start failed: $(show ActiveState)/$(show SubState)"
+[ "$(show ActiveState)/$(show SubState)" = active/running ] ||
+    fail "not running: $(show ActiveState)/$(show SubState)"
+
+# Which process said READY=1 and WATCHDOG=1, from systemd's own log.
+notifications() {
+    in_container journalctl -u infoscreen.service -o cat --no-pager |
+        sed -n "s/.*Got notification message from PID \([0-9]*\) (\(.*\)).*/\1 \2/p"
+}
+program_pid() {
+    in_container pgrep -x infoscreen | head -1
+}
+senders_of() {
+    notifications | awk -v what="$1" '$2 == what {print $1}' | sort -u
+}
+program=$(program_pid)
+[ -n "$program" ] || fail "no infoscreen process"
+[ "$(senders_of READY=1)" = "$program" ] || fail "READY=1 from $(senders_of READY=1), not $program"
+wait_for '[ "$(senders_of WATCHDOG=1)" = "$program" ]' 40 ||
+    fail "no watchdog pings from infoscreen: $(senders_of WATCHDOG=1)"
+echo "READY=1 and WATCHDOG=1 from infoscreen (PID $program in the container), none from Xorg"
+
+# It draws: the demo's background at the left edge, a board text on the frame.
+pixel() {
+    DISPLAY=":$number" import -window root "$WORK/shot.png" 2>/dev/null &&
+        convert "$WORK/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+wait_for '[ -n "$(pixel 5 360)" ] && [ "$(pixel 5 360)" != 000000 ]' 30 ||
+    fail "nothing on the X screen"
+cp "$WORK/shot.png" "${E2E_SHOTS:-$WORK}/booted.png"
+in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen 'Талон A-015'
+wait_for 'in_container test ! -e /var/lib/infoscreen/vivod.txt' 10 ||
+    fail "the board file was not taken"
+
+# Up and the same process for 150 s: no start time-out, no restart.
+main=$(show MainPID)
+holds_for '[ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] &&
+           [ "$(show SubState)" = running ]' 150 ||
+    fail "not steady: MainPID $(show MainPID), NRestarts $(show NRestarts), $(show SubState)"
+echo "running for 150 s with the same main process and no restart"
+
+# A program that stops answering is restarted by the watchdog.
+in_container kill -STOP "$program"
+wait_for '[ "$(show NRestarts)" -ge 1 ] && [ "$(show SubState)" = running ] &&
+          [ -n "$(program_pid)" ] && [ "$(program_pid)" != "$program" ]' 120 ||
+    fail "a stopped program was not restarted: $(show SubState), NRestarts $(show NRestarts)"
+echo "a stopped program was restarted by the watchdog"
+
+# An upgrade (a reinstall counts) restarts the running display; an administrator's disable
+# outlives it.
+in_container systemctl disable infoscreen.service 2>/dev/null
+main=$(show MainPID)
+in_container env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "$package" \
+    >"$WORK/apt.log" 2>&1 || fail "apt-get install --reinstall: $(tail -5 "$WORK/apt.log")"
+[ "$(in_container systemctl is-enabled infoscreen.service)" = disabled ] ||
+    fail "the reinstall enabled the service again"
+[ "$(show MainPID)" != "$main" ] && [ "$(show SubState)" = running ] ||
+    fail "the upgrade did not restart the display: $(show MainPID) $(show SubState)"
+
+# A stop is a clean stop.
+in_container systemctl stop infoscreen.service
+[ "$(show ActiveState)/$(show Result)" = inactive/success ] ||
+    fail "stopping left $(show ActiveState)/$(show Result)"
+
+# Removal: no process left, no failed unit, the site's files kept.
+in_container systemctl start infoscreen.service
+in_container env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q infoscreen \
+    >"$WORK/apt.log" 2>&1 || fail "apt-get remove: $(tail -5 "$WORK/apt.log")"
+left=$(in_container pgrep -a -u infoscreen || true)
+[ -z "$left" ] || fail "processes left after removal: $left"
+failed=$(in_container systemctl list-units --failed --plain --no-legend 'infoscreen*')
+[ -z "$failed" ] || fail "failed after removal: $failed"
+in_container test -s /var/lib/infoscreen/Settings.ini || fail "the site's files were removed"
+# HOME, caches and the X server's log are elsewhere.
+hidden=$(in_container find /var/lib/infoscreen -maxdepth 1 -name '.*' ! -name .)
+[ -z "$hidden" ] || fail "the service wrote into the site folder: $hidden"
+echo "1 passed, 0 failed"
