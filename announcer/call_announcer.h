@@ -31,6 +31,11 @@ class CallAnnouncer {
     // runs, but the window keeps answering the window system. Lets no error escape.
     void Timer3Timer();
 
+    // What became of the call files so far.
+    platform::DroppedFile::Tally RequestCounts() const {
+        return call_file_ ? call_file_->Counts() : platform::DroppedFile::Tally{};
+    }
+
   private:
     void PlayAll();
     void Play(const std::string& name);

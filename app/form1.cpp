@@ -35,6 +35,7 @@ TForm1::TForm1(toolkit::Application& app, platform::SoundOutput& sound)
       Timer2(app.Loop()),
       Timer3(app.Loop()),
       Timer4(app.Loop()),
+      slide_worker_(&app.Loop().Clock()),
       display_{Image1,
                Image2,
                Label3,
@@ -128,19 +129,59 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Timer1Timer() {
-    slides::Timer1Timer(Slides, Image1, slide_worker_);
+    const std::int32_t index = Slides.SlideIndex;
+    try {
+        slides::Timer1Timer(Slides, Image1, slide_worker_);
+    } catch (const std::exception&) {
+        ++slide_load_errors_;
+        throw;
+    }
+    if (Slides.SlideIndex > index) {
+        ++slides_shown_;
+    }
+    TellDisplayTick();
 }
 
 void TForm1::Timer2Timer() {
     board_.Timer2Timer();
+    TellDisplayTick();
 }
 
 void TForm1::Timer3Timer() {
     announcer_.Timer3Timer();
+    TellDisplayTick();
 }
 
 void TForm1::Timer4Timer() {
     board::Timer4Timer(display_);
+    TellDisplayTick();
+}
+
+void TForm1::TellDisplayTick() {
+    if (OnDisplayTick) {
+        OnDisplayTick();
+    }
+}
+
+void TForm1::FillHealthFigures(monitoring::HealthFigures& figures) {
+    // The announcer stops its timer for the whole run; text mode runs the return timer.
+    if (!Timer3.Enabled()) {
+        figures.mode = monitoring::DisplayMode::Announcing;
+    } else if (Timer4.Enabled()) {
+        figures.mode = monitoring::DisplayMode::Text;
+    } else {
+        figures.mode = monitoring::DisplayMode::Slides;
+    }
+    figures.slides_shown = slides_shown_;
+    figures.slide_load_errors = slide_load_errors_;
+    auto requests = [](const platform::DroppedFile::Tally& tally) {
+        return monitoring::RequestFigures{tally.taken, tally.set_aside, tally.undeletable};
+    };
+    figures.board_requests = requests(board_.RequestCounts());
+    figures.call_requests = requests(announcer_.RequestCounts());
+    const toolkit::PictureWorker::DecodeTimes times = slide_worker_.DecodeTimesSoFar();
+    figures.slide_decodes = times.decodes;
+    figures.slide_decode_seconds = times.seconds;
 }
 
 }  // namespace app

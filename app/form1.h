@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "announcer/call_announcer.h"
 #include "board/board_poller.h"
 #include "board/display_modes.h"
+#include "monitoring/health_figures.h"
 #include "platform/sound_output.h"
 #include "settings/settings.h"
 #include "slides/slide_show.h"
@@ -56,14 +59,22 @@ class TForm1 : public toolkit::Form {
     settings::Settings Settings;
     slides::SlideTable Slides;
 
+    // Called after each tick that may have changed what is on screen (a slide, the mode).
+    std::function<void()> OnDisplayTick;
+    // The display's state and counts, for the health figures (not the times).
+    void FillHealthFigures(monitoring::HealthFigures& figures);
+
   private:
     void CreateComponents();
+    void TellDisplayTick();
 
     // Decodes the next slide while the current one is on screen.
     toolkit::PictureWorker slide_worker_;
     board::DisplayParts display_;
     board::BoardPoller board_;
     announcer::CallAnnouncer announcer_;
+    std::uint64_t slides_shown_ = 0;
+    std::uint64_t slide_load_errors_ = 0;
 };
 
 // The one main window.

@@ -1,13 +1,19 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/health_reporter.h"
 #include "app/program.h"
+#include "monitoring/observed_sound_output.h"
+#include "monitoring/observed_window_system.h"
 #include "platform/clock.h"
+#include "platform/file_publisher.h"
 #include "platform/memory.h"
+#include "platform/panel_power.h"
 #include "platform/process.h"
 #include "platform/sdl_sound_output.h"
 #include "platform/sdl_window_system.h"
 #include "platform/service_status.h"
+#include "platform/wall_clock.h"
 
 namespace {
 
@@ -23,12 +29,18 @@ int main() {
     try {
         platform::SteadyClock clock;
         platform::SystemdStatus status;
-        platform::SdlWindowSystem windows(clock);
-        platform::SdlSoundOutput sound;
+        platform::SdlWindowSystem screen(clock);
+        monitoring::ObservedWindowSystem windows(screen, clock);
+        platform::SdlSoundOutput speakers;
+        monitoring::ObservedSoundOutput sound(speakers);
+        platform::SystemWallClock wall_clock;
+        platform::DisplayPanelPower panel;
+        platform::FilePublisher publisher;
         toolkit::Application app(
             clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
             {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable), nullptr, &status});
-        app::RunProgram(app, sound);
+        const app::HealthServices health{wall_clock, windows, sound, panel, publisher};
+        app::RunProgram(app, sound, &health, app::HealthSettingsFromEnvironment());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "infoscreen: %s\n", error.what());

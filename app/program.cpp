@@ -1,12 +1,23 @@
 #include "app/program.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/form1.h"
 
 namespace app {
 
-void RunProgram(toolkit::Application& app, platform::SoundOutput& sound) {
+void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
+                const HealthServices* health, HealthSettings settings) {
     TForm1 form(app, sound);
+    std::unique_ptr<HealthReporter> reporter;
+    if (health != nullptr) {
+        reporter = std::make_unique<HealthReporter>(form, *health, std::move(settings));
+    }
     form.Show();
+    if (reporter) {
+        reporter->Check();
+    }
     app.Run();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/health_reporter.h"
 #include "platform/sound_output.h"
 #include "toolkit/application.h"
 
 namespace app {
 
 // The program entry after the application object exists: creates the main window, shows it
-// (its show handler runs first) and runs the message loop until the window is closed.
-void RunProgram(toolkit::Application& app, platform::SoundOutput& sound);
+// (its show handler runs first) and runs the message loop until the window is closed. With
+// health services, the health reporter watches the display meanwhile.
+void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
+                const HealthServices* health = nullptr, HealthSettings settings = {});
 
 }  // namespace app

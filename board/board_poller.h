@@ -33,6 +33,9 @@ class BoardPoller {
     // next poll.
     void ShowBoardFile();
 
+    // What became of the board files so far.
+    const platform::DroppedFile::Tally& RequestCounts() const { return board_file_.Counts(); }
+
   private:
     DisplayParts& parts_;
     toolkit::Memo& memo3_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -19,15 +20,16 @@ class SteadyClock final : public Clock {
     Millis Now() const override;
 };
 
-// Virtual time for tests: moves only when told to.
+// Virtual time for tests: moves only when told to. The slide worker reads it from its own
+// thread (to time its decodes), hence atomic.
 class ManualClock final : public Clock {
   public:
-    Millis Now() const override { return now_; }
-    void Advance(Millis by) { now_ += by; }
-    void Set(Millis to) { now_ = to; }
+    Millis Now() const override { return now_.load(std::memory_order_relaxed); }
+    void Advance(Millis by) { now_.fetch_add(by, std::memory_order_relaxed); }
+    void Set(Millis to) { now_.store(to, std::memory_order_relaxed); }
 
   private:
-    Millis now_ = 0;
+    std::atomic<Millis> now_{0};
 };
 
 }  // namespace platform

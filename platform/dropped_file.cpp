@@ -138,6 +138,7 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
     failing_.reset();
     failures_ = 0;
     last_look_.reset();
+    ++tally_.taken;
     return content;
 }
 
@@ -176,6 +177,7 @@ void DroppedFile::SetAside(const std::string& reason) {
     if (::rename(private_path_.c_str(), refused_path_.c_str()) == 0 ||
         ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
         claim_pending_ = false;
+        ++tally_.set_aside;
         LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);
         return;
     }
@@ -195,6 +197,7 @@ void DroppedFile::Delete(const std::string& path, const OpenFile& file) {
     if (IdentityOf(path, now)) {
         handled_ = now;
     }
+    ++tally_.undeletable;
     LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
             "); it is not taken again until it changes");
 }

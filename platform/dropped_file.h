@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,13 @@ inline constexpr int kMaxClaimFailures = 3;
 // cannot be deleted (a read-only folder) is not taken again until it changes.
 class DroppedFile {
   public:
+    // What became of the requests so far, for the program's health figures.
+    struct Tally {
+        std::uint64_t taken = 0;
+        std::uint64_t set_aside = 0;
+        std::uint64_t undeletable = 0;  // taken, but the folder kept the file
+    };
+
     // The path as written in files ("\" separators allowed). The clock times the quiet-file
     // rule.
     DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
@@ -51,6 +59,8 @@ class DroppedFile {
     // at work (try again later) and FileError when there is nothing to take or the file cannot
     // be opened or read.
     std::string Take();
+
+    const Tally& Counts() const { return tally_; }
 
   private:
     std::string TakeFrom(const std::string& source, bool claimed);
@@ -77,6 +87,7 @@ class DroppedFile {
     // Without a lease: the last look at the public file, and when it was taken.
     std::optional<FileIdentity> last_look_;
     Millis last_look_at_ = 0;
+    Tally tally_;
 };
 
 }  // namespace platform

@@ -15,6 +15,8 @@ packages=(
     # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a
     # booted Debian 12 in a container, Debian's package checker.
     weston xserver-xephyr debootstrap systemd-container lintian
+    # promtool checks the metrics file as Prometheus reads it; the screen saver's state.
+    prometheus libxss-dev libxext-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -95,6 +95,7 @@ void Application::Report(const std::string& text) {
         return;
     }
     open_reports_.push_back(text);
+    ++reports_shown_;
     struct Close {
         std::vector<std::string>& open;
         const std::string& text;

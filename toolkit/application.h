@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,6 +72,8 @@ class Application {
     // announcement) the report waits until the loop is free. Never throws: an error while
     // showing the report goes to standard error.
     void ShowException(const std::exception& error);
+    // Error reports opened so far (dropped ones not counted).
+    std::uint64_t ReportsShown() const { return reports_shown_; }
 
     // Runs the main loop until Terminate(), or until `until` returns true.
     void Run(const std::function<bool()>& until = {});
@@ -89,6 +92,7 @@ class Application {
     ApplicationOptions options_;
     std::vector<std::string> open_reports_;
     std::vector<std::string> deferred_reports_;
+    std::uint64_t reports_shown_ = 0;
 };
 
 }  // namespace toolkit

@@ -11,7 +11,8 @@ constexpr std::size_t kKeptFileBytes = 64 * platform::kMebibyte;
 
 }  // namespace
 
-PictureWorker::PictureWorker() : thread_([this] { Run(); }) {}
+PictureWorker::PictureWorker(const platform::Clock* clock)
+    : clock_(clock), thread_([this] { Run(); }) {}
 
 PictureWorker::~PictureWorker() {
     {
@@ -64,6 +65,11 @@ void PictureWorker::Recycle(platform::Bitmap bitmap) {
     }
 }
 
+PictureWorker::DecodeTimes PictureWorker::DecodeTimesSoFar() {
+    std::lock_guard lock(mutex_);
+    return times_;
+}
+
 void PictureWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -75,8 +81,14 @@ void PictureWorker::Run() {
         request_.reset();
         cancel_ = false;
         lock.unlock();
+        const platform::Millis started = clock_ != nullptr ? clock_->Now() : 0;
         std::optional<PreparedPicture> made = Make(*working_);
+        const platform::Millis ended = clock_ != nullptr ? clock_->Now() : 0;
         lock.lock();
+        if (clock_ != nullptr && made && !made->unchanged) {
+            ++times_.decodes;
+            times_.seconds += double(ended - started) / 1000.0;
+        }
         if (!cancel_ && !request_) {
             result_ = std::move(made);
         } else if (made) {

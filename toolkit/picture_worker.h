@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/clock.h"
 #include "platform/geometry.h"
 #include "platform/open_file.h"
 
@@ -37,7 +38,14 @@ struct PreparedPicture {
 // flight within one step of libjpeg and joins the thread.
 class PictureWorker {
   public:
-    PictureWorker();
+    // How long the worker took over the pictures it decoded.
+    struct DecodeTimes {
+        std::uint64_t decodes = 0;
+        double seconds = 0;
+    };
+
+    // With a clock, the worker times its decodes (DecodeTimesSoFar).
+    explicit PictureWorker(const platform::Clock* clock = nullptr);
     ~PictureWorker();
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
@@ -54,6 +62,7 @@ class PictureWorker {
     // Blocks until nothing is waiting or in the making (a benchmark times the turn of a
     // prepared slide after it).
     void WaitIdle();
+    DecodeTimes DecodeTimesSoFar();
 
   private:
     struct Request {
@@ -71,6 +80,8 @@ class PictureWorker {
     std::optional<PreparedPicture> result_;
     platform::Bitmap spare_;
     bool stopping_ = false;
+    const platform::Clock* clock_;
+    DecodeTimes times_;
     std::atomic<bool> cancel_{false};
     // Used by the worker thread only: the file's bytes, kept for the next file.
     std::vector<std::uint8_t> bytes_;

@@ -3,6 +3,7 @@
 set -euo pipefail
 BINARY=$(readlink -f "$1")
 POINTER_STATE=$(readlink -f "${3:-pointer_state}")
+SAVER_STATE=$(readlink -f "${4:-saver_state}")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
 source "$HERE/../../scripts/xvfb.sh"
@@ -62,7 +63,8 @@ visible_window() {
 # the screen (the bare root window is black).
 wait_for_window() {
     wait_for '[ -n "$(visible_window)" ]' 20 || fail "no window on screen"
-    wait_for '[ "$(pixel "$1" "$2")" != 000000 ]' 20 || fail "nothing drawn on screen"
+    # The point is put into the command now: wait_for's own arguments are $1 and $2 there.
+    wait_for "[ \"\$(pixel $1 $2)\" != 000000 ]" 20 || fail "nothing drawn on screen"
 }
 
 # Checks a command again and again for $2 seconds: fails at once if it ever fails (for what

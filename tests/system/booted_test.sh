@@ -96,7 +96,10 @@ number=$((20 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
     number=$((20 + RANDOM % 400))
 done
-in_container sed -i "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" /etc/default/infoscreen
+in_container sed -i -e "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" \
+    -e "s|^INFOSCREEN_METRICS_DIR=.*|INFOSCREEN_METRICS_DIR=/var/lib/infoscreen-metrics|" \
+    -e "s|^INFOSCREEN_THUMBNAIL=.*|INFOSCREEN_THUMBNAIL=/var/lib/infoscreen/screen.jpg|" \
+    /etc/default/infoscreen
 
 in_container timeout 150 systemctl start infoscreen.service ||
     fail "systemctl start failed: $(show ActiveState)/$(show SubState)"
@@ -132,6 +135,12 @@ cp "$WORK/shot.png" "${E2E_SHOTS:-$WORK}/booted.png"
 in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen 'Талон A-015'
 wait_for 'in_container test ! -e /var/lib/infoscreen/vivod.txt' 10 ||
     fail "the board file was not taken"
+
+# Health through the sandbox: the metrics in the service's own folder, the thumbnail on the
+# site share.
+wait_for 'in_container grep -q "^infoscreen_mode{mode=\"text\"} 1" /var/lib/infoscreen-metrics/infoscreen.prom' 15 ||
+    fail "no metrics in text mode"
+wait_for 'in_container test -s /var/lib/infoscreen/screen.jpg' 70 || fail "no thumbnail"
 
 # Up and the same process for 150 s: no start time-out, no restart.
 main=$(show MainPID)

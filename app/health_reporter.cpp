@@ -1,0 +1,169 @@
+#include "app/health_reporter.h"
+
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+#include "monitoring/thumbnail.h"
+#include "platform/jpeg_encoder.h"
+#include "platform/log.h"
+#include "platform/process.h"
+
+#ifndef INFOSCREEN_VERSION
+#define INFOSCREEN_VERSION "dev"
+#endif
+
+namespace app {
+namespace {
+
+std::vector<std::uint8_t> BytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+HealthReporter::HealthReporter(TForm1& form, const HealthServices& services,
+                               HealthSettings settings)
+    : form_(form),
+      services_(services),
+      settings_(std::move(settings)),
+      metrics_timer_(form.App().Loop()),
+      thumbnail_timer_(form.App().Loop()),
+      schedule_timer_(form.App().Loop()),
+      start_time_(services.wall_clock.UnixSeconds()) {
+    form_.OnDisplayTick = [this] { Check(); };
+    services_.sound.on_start = [this] { Check(); };
+    if (!settings_.metrics_folder.empty()) {
+        metrics_timer_.SetInterval(kMetricsInterval);
+        metrics_timer_.SetOnTimer([this] { MetricsTick(); });
+    } else {
+        metrics_timer_.SetEnabled(false);
+    }
+    if (!settings_.thumbnail_path.empty()) {
+        thumbnail_timer_.SetInterval(platform::Millis(settings_.thumbnail_seconds) * 1000);
+        thumbnail_timer_.SetOnTimer([this] { WriteThumbnail(); });
+    } else {
+        thumbnail_timer_.SetEnabled(false);
+    }
+    if (settings_.opening_hours) {
+        schedule_timer_.SetInterval(kScheduleInterval);
+        schedule_timer_.SetOnTimer([this] { Check(); });
+    } else {
+        schedule_timer_.SetEnabled(false);
+    }
+}
+
+HealthReporter::~HealthReporter() {
+    form_.OnDisplayTick = nullptr;
+    services_.sound.on_start = nullptr;
+}
+
+void HealthReporter::Check() {
+    monitoring::HealthFigures figures = Figures();
+    const bool open =
+        !settings_.opening_hours || settings_.opening_hours->IsOpen(services_.wall_clock.Local());
+    const bool sleep = !open && figures.mode == monitoring::DisplayMode::Slides;
+    const bool sleep_changed = sleep != asleep_;
+    if (sleep_changed) {
+        asleep_ = sleep;
+        if (sleep) {
+            services_.panel.Sleep();
+        } else {
+            services_.panel.Wake();
+        }
+        figures.asleep_on_schedule = sleep;
+    }
+    if (sleep_changed || written_mode_ != figures.mode) {
+        WriteMetrics(figures);
+    }
+}
+
+void HealthReporter::MetricsTick() {
+    // A screen whose picture does not change still shows that it renders: the frame goes to
+    // the screen again once a minute, which a fleet's "no frame" alert relies on.
+    const auto last_frame = services_.windows.LastFrameAt();
+    if (!asleep_ && last_frame && form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
+        form_.Invalidate();
+    }
+    WriteMetrics(Figures());
+}
+
+monitoring::HealthFigures HealthReporter::Figures() {
+    monitoring::HealthFigures figures;
+    figures.version = INFOSCREEN_VERSION;
+    figures.start_time = start_time_;
+    form_.FillHealthFigures(figures);
+    figures.asleep_on_schedule = asleep_;
+    figures.frames_presented = services_.windows.FramesPresented();
+    if (auto at = services_.windows.LastFrameAt()) {
+        figures.last_frame_time = WallTimeOf(*at);
+    }
+    if (auto at = services_.windows.LastWakeUpAt()) {
+        figures.last_loop_wakeup_time = WallTimeOf(*at);
+    }
+    figures.sounds_played = services_.sound.SoundsPlayed();
+    figures.error_reports = form_.App().ReportsShown();
+    return figures;
+}
+
+void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
+    written_mode_ = figures.mode;
+    if (settings_.metrics_folder.empty()) {
+        return;
+    }
+    services_.publisher.Publish(settings_.metrics_folder + "/infoscreen.prom",
+                                BytesOf(monitoring::MetricsText(figures)));
+}
+
+void HealthReporter::WriteThumbnail() {
+    const std::uint64_t frames = services_.windows.FramesPresented();
+    if (frames == thumbnail_of_frame_ || form_.Frame().pixels.empty()) {
+        return;  // the screen shows what the last thumbnail shows
+    }
+    thumbnail_of_frame_ = frames;
+    try {
+        services_.publisher.Publish(
+            settings_.thumbnail_path,
+            platform::EncodeJpeg(monitoring::Thumbnail(form_.Frame(), kThumbnailWidth), 80));
+    } catch (const std::exception& error) {
+        platform::LogLine(std::string("cannot make the screen's thumbnail: ") + error.what());
+    }
+}
+
+double HealthReporter::WallTimeOf(platform::Millis at) const {
+    const platform::Millis ago = form_.App().Loop().Now() - at;
+    return services_.wall_clock.UnixSeconds() - double(ago) / 1000.0;
+}
+
+HealthSettings HealthSettingsFromEnvironment() {
+    HealthSettings settings;
+    settings.metrics_folder = Environment("INFOSCREEN_METRICS_DIR");
+    settings.thumbnail_path = Environment("INFOSCREEN_THUMBNAIL");
+    if (!Environment("INFOSCREEN_THUMBNAIL_SECONDS").empty()) {
+        if (auto seconds =
+                platform::PositiveSecondsFromEnvironment("INFOSCREEN_THUMBNAIL_SECONDS")) {
+            settings.thumbnail_seconds = *seconds;
+        } else {
+            platform::LogLine(
+                "INFOSCREEN_THUMBNAIL_SECONDS is no whole number of seconds above "
+                "zero: a thumbnail every 60 s");
+        }
+    }
+    const std::string hours = Environment("INFOSCREEN_HOURS");
+    if (!hours.empty()) {
+        try {
+            settings.opening_hours = monitoring::OpeningHours::Parse(hours);
+        } catch (const std::exception& error) {
+            platform::LogLine(std::string("INFOSCREEN_HOURS does not parse at ") + error.what() +
+                              "; the screen stays awake");
+        }
+    }
+    return settings;
+}
+
+}  // namespace app

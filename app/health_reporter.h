@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/form1.h"
+#include "monitoring/health_figures.h"
+#include "monitoring/observed_sound_output.h"
+#include "monitoring/observed_window_system.h"
+#include "monitoring/opening_hours.h"
+#include "platform/file_publisher.h"
+#include "platform/panel_power.h"
+#include "platform/wall_clock.h"
+#include "toolkit/timer.h"
+
+namespace app {
+
+// What a site asks for: each part is off unless set (INFOSCREEN_METRICS_DIR,
+// INFOSCREEN_THUMBNAIL, INFOSCREEN_THUMBNAIL_SECONDS, INFOSCREEN_HOURS).
+struct HealthSettings {
+    std::string metrics_folder;  // gets "infoscreen.prom"
+    std::string thumbnail_path;
+    int thumbnail_seconds = 60;
+    std::optional<monitoring::OpeningHours> opening_hours;  // none: always awake
+};
+
+// What the reporter reads besides the main window, and what it drives.
+struct HealthServices {
+    const platform::WallClock& wall_clock;
+    const monitoring::ObservedWindowSystem& windows;
+    monitoring::ObservedSoundOutput& sound;
+    platform::PanelPower& panel;
+    platform::FilePublisher& publisher;
+};
+
+// The display's health for a fleet's monitoring, and its sleep outside opening hours:
+//  - the metrics file, written every 10 s and at once when the mode or the sleep changes;
+//    a picture that has not changed for a minute is put on screen again, so that the last
+//    frame's time says the screen renders;
+//  - a small JPEG of the frame on screen, every thumbnail_seconds, when the frame changed;
+//  - the screen asleep outside the opening hours while the slides run. A board text or an
+//    announcement wakes it for as long as it lasts: requests are taken at any hour.
+// Files are written by the publisher's thread: nothing here waits for the file system.
+class HealthReporter {
+  public:
+    static constexpr platform::Millis kMetricsInterval = 10000;
+    static constexpr platform::Millis kScheduleInterval = 30000;
+    static constexpr platform::Millis kFrameRefreshInterval = 60000;
+    static constexpr int kThumbnailWidth = 480;
+
+    HealthReporter(TForm1& form, const HealthServices& services, HealthSettings settings);
+    ~HealthReporter();
+    HealthReporter(const HealthReporter&) = delete;
+    HealthReporter& operator=(const HealthReporter&) = delete;
+
+    // The mode or the hour may have changed: sleeps or wakes the screen and writes the
+    // metrics at once when either changed. First called once the main window is on screen.
+    void Check();
+    bool Asleep() const { return asleep_; }
+
+  private:
+    void MetricsTick();
+    monitoring::HealthFigures Figures();
+    void WriteMetrics(const monitoring::HealthFigures& figures);
+    void WriteThumbnail();
+    double WallTimeOf(platform::Millis at) const;
+
+    TForm1& form_;
+    HealthServices services_;
+    HealthSettings settings_;
+    toolkit::Timer metrics_timer_;
+    toolkit::Timer thumbnail_timer_;
+    toolkit::Timer schedule_timer_;
+    double start_time_;
+    std::optional<monitoring::DisplayMode> written_mode_;
+    bool asleep_ = false;
+    std::uint64_t thumbnail_of_frame_ = 0;  // frames presented when the last one was made
+};
+
+// The settings from the environment. A value that does not parse is said on standard error
+// and left unset: bad opening hours keep the screen awake, never dark.
+HealthSettings HealthSettingsFromEnvironment();
+
+}  // namespace app

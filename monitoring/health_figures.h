@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace monitoring {
+
+enum class DisplayMode { Slides, Text, Announcing };
+
+// What became of the requests of one request file.
+struct RequestFigures {
+    std::uint64_t taken = 0;
+    std::uint64_t set_aside = 0;
+    std::uint64_t undeletable = 0;
+};
+
+// The program's health as a monitoring system reads it. Times are seconds since 1970 UTC;
+// zero where the thing has not happened yet.
+struct HealthFigures {
+    std::string version;
+    double start_time = 0;
+    double last_frame_time = 0;
+    double last_loop_wakeup_time = 0;
+    DisplayMode mode = DisplayMode::Slides;
+    bool asleep_on_schedule = false;
+    std::uint64_t frames_presented = 0;
+    std::uint64_t slides_shown = 0;
+    std::uint64_t slide_load_errors = 0;
+    RequestFigures board_requests;
+    RequestFigures call_requests;
+    std::uint64_t sounds_played = 0;
+    std::uint64_t error_reports = 0;
+    std::uint64_t slide_decodes = 0;
+    double slide_decode_seconds = 0;
+};
+
+// The figures in Prometheus' text format (version 0.0.4), as node_exporter's textfile
+// collector reads it: every metric with HELP and TYPE, names prefixed "infoscreen_", base
+// units, counters ending in "_total".
+std::string MetricsText(const HealthFigures& figures);
+
+}  // namespace monitoring

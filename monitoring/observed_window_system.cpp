@@ -1,0 +1,18 @@
+#include "monitoring/observed_window_system.h"
+
+namespace monitoring {
+
+void ObservedWindowSystem::Present(platform::WindowId window, const platform::Bitmap& frame) {
+    inner_.Present(window, frame);
+    ++frames_;
+    last_frame_at_ = clock_.Now();
+}
+
+std::optional<platform::WindowEvent> ObservedWindowSystem::WaitEvent(
+    std::optional<platform::Millis> deadline) {
+    auto event = inner_.WaitEvent(deadline);
+    last_wakeup_at_ = clock_.Now();
+    return event;
+}
+
+}  // namespace monitoring

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/window_system.h"
+
+namespace monitoring {
+
+// A window system that passes everything on to the real one and notes, for the health
+// figures, each frame put on screen and each time the event loop woke up.
+class ObservedWindowSystem final : public platform::WindowSystem {
+  public:
+    ObservedWindowSystem(platform::WindowSystem& inner, const platform::Clock& clock)
+        : inner_(inner), clock_(clock) {}
+
+    std::uint64_t FramesPresented() const { return frames_; }
+    // Times of the clock given to the constructor; none before the first.
+    std::optional<platform::Millis> LastFrameAt() const { return last_frame_at_; }
+    std::optional<platform::Millis> LastWakeUpAt() const { return last_wakeup_at_; }
+
+    platform::Size ScreenSize() override { return inner_.ScreenSize(); }
+    platform::WindowId CreateWindow(const platform::WindowOptions& options) override {
+        return inner_.CreateWindow(options);
+    }
+    void DestroyWindow(platform::WindowId window) override { inner_.DestroyWindow(window); }
+    void ShowWindow(platform::WindowId window, bool fill_screen) override {
+        inner_.ShowWindow(window, fill_screen);
+    }
+    platform::Size ClientSize(platform::WindowId window) override {
+        return inner_.ClientSize(window);
+    }
+    void Present(platform::WindowId window, const platform::Bitmap& frame) override;
+    std::optional<platform::WindowEvent> WaitEvent(
+        std::optional<platform::Millis> deadline) override;
+
+  private:
+    platform::WindowSystem& inner_;
+    const platform::Clock& clock_;
+    std::uint64_t frames_ = 0;
+    std::optional<platform::Millis> last_frame_at_;
+    std::optional<platform::Millis> last_wakeup_at_;
+};
+
+}  // namespace monitoring

@@ -1,0 +1,120 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/health_reporter.h"
+#include "platform/file_publisher.h"
+#include "tests/scenario/harness.h"
+
+namespace scenario {
+namespace {
+
+// The calendar moves with the virtual clock from a given local time.
+class FakeWallClock final : public platform::WallClock {
+  public:
+    FakeWallClock(const platform::Clock& clock, platform::LocalTime start)
+        : clock_(clock), start_(start) {}
+    double UnixSeconds() const override { return 1797350400.0 + double(clock_.Now()) / 1000; }
+    platform::LocalTime Local() const override {
+        const platform::Millis minutes =
+            start_.weekday * 1440 + start_.minute + clock_.Now() / 60000;
+        return {int(minutes / 1440 % 7), int(minutes % 1440)};
+    }
+
+  private:
+    const platform::Clock& clock_;
+    platform::LocalTime start_;
+};
+
+// Records when the screen was put to sleep (true) and woken (false).
+class FakePanel final : public platform::PanelPower {
+  public:
+    explicit FakePanel(const platform::Clock& clock) : clock_(clock) {}
+    void Sleep() override { changes.emplace_back(clock_.Now(), true); }
+    void Wake() override { changes.emplace_back(clock_.Now(), false); }
+    std::vector<std::pair<Millis, bool>> changes;
+
+  private:
+    const platform::Clock& clock_;
+};
+
+class Health : public Harness {
+  protected:
+    // Monday 19:59: the screen closes a minute after the start.
+    FakeWallClock wall_clock{clock, {0, 19 * 60 + 59}};
+    FakePanel panel{clock};
+    monitoring::ObservedWindowSystem observed_windows{windows, clock};
+    monitoring::ObservedSoundOutput observed_sound{sound};
+    platform::FilePublisher publisher;
+    std::unique_ptr<app::HealthReporter> reporter;
+
+    void SetUp() override {
+        WriteDemo(10, {0xE00000, 0x00C000});
+        std::filesystem::create_directory("metrics");
+        app::HealthSettings settings;
+        settings.metrics_folder = "metrics";
+        settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
+        form = std::make_unique<app::TForm1>(app, observed_sound);
+        reporter = std::make_unique<app::HealthReporter>(
+            *form,
+            app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
+            settings);
+        form->Show();
+        reporter->Check();
+    }
+    void TearDown() override { reporter.reset(); }
+
+    std::string Metrics() {
+        publisher.Flush();
+        std::ifstream file("metrics/infoscreen.prom");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool Says(const std::string& line) { return Metrics().find("\n" + line + "\n") != npos; }
+    static constexpr auto npos = std::string::npos;
+};
+
+TEST_F(Health, SleepsOutsideTheHoursAndWakesForEveryRequest) {
+    Drop(100000, "vivod.txt", "Талон A-015\r\n");
+    Drop(300000, "call.txt", "0\r\n1\r\n");
+    At(59999, [&] { EXPECT_TRUE(Says("infoscreen_asleep 0")); });
+    At(60001, [&] {
+        EXPECT_TRUE(Says("infoscreen_asleep 1"));
+        EXPECT_TRUE(Says("infoscreen_mode{mode=\"slides\"} 1"));
+    });
+    At(100300, [&] {
+        EXPECT_TRUE(TextMode());
+        EXPECT_TRUE(Says("infoscreen_asleep 0"));
+        EXPECT_TRUE(Says("infoscreen_mode{mode=\"text\"} 1"));
+    });
+    At(300500, [&] { EXPECT_TRUE(Says("infoscreen_mode{mode=\"announcing\"} 1")); });
+    RunUntil(310000);
+    // The hour is checked every 30 s; a board text wakes the screen at its poll and sleeps it
+    // again when the slides come back 120 s later; an announcement wakes it at its first sound
+    // and sleeps it when the run (two sounds of 0.5 s, a second after each) is over.
+    EXPECT_EQ(
+        panel.changes,
+        (std::vector<std::pair<Millis, bool>>{
+            {60000, true}, {100000, false}, {220000, true}, {300000, false}, {303000, true}}));
+    ASSERT_EQ(sound.played.size(), 2u);  // played at night all the same
+    const std::string text = Metrics();
+    for (const char* line : {"infoscreen_asleep 1", "infoscreen_mode{mode=\"slides\"} 1",
+                             "infoscreen_requests_total{file=\"board\",outcome=\"taken\"} 1",
+                             "infoscreen_requests_total{file=\"call\",outcome=\"taken\"} 1",
+                             "infoscreen_sounds_played_total 2"}) {
+        EXPECT_NE(text.find(std::string("\n") + line + "\n"), npos) << line << "\n" << text;
+    }
+}
+
+TEST_F(Health, CountsSlidesAndWritesEveryTenSeconds) {
+    At(25000, [&] {
+        // Written at 20 s: two slide ticks (10 s, 20 s) had shown both slides.
+        EXPECT_TRUE(Says("infoscreen_slides_shown_total 2"));
+        EXPECT_TRUE(Says("infoscreen_start_time_seconds 1797350400"));
+    });
+    RunUntil(26000);
+}
+
+}  // namespace
+}  // namespace scenario
