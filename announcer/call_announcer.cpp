@@ -1,5 +1,8 @@
 #include "announcer/call_announcer.h"
 
+#include <string>
+
+#include "platform/log.h"
 #include "settings/integer_conversion.h"
 
 namespace announcer {
@@ -41,6 +44,7 @@ void CallAnnouncer::PlayAll() {
     }
     // Taking the file deletes it before anything plays.
     memo_.Lines.SetText(call_file_->Take());
+    std::size_t played = 0;
     for (std::size_t i = 0; i < memo_.Lines.Count() && !loop_.Quitting(); ++i) {
         auto number = SoundNumber(memo_.Lines.Line(i));
         // A line that selects no sound plays nothing and gets no pause; the run goes on, as
@@ -48,7 +52,15 @@ void CallAnnouncer::PlayAll() {
         if (!number || *number < 0 || std::size_t(*number) >= values_.SoundFiles.size()) {
             continue;
         }
+        if (played == kMaxSoundsPerCall) {
+            // No ticks run while sounds play: a runaway file must not mute the board for days.
+            platform::LogLine("call file: played " + std::to_string(kMaxSoundsPerCall) +
+                              " sounds; lines " + std::to_string(i + 1) + " to " +
+                              std::to_string(memo_.Lines.Count()) + " are skipped");
+            break;
+        }
         Play(values_.SoundFiles[std::size_t(*number)]);
+        ++played;
         loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
     }
 }

@@ -24,6 +24,7 @@ constexpr const char* kReportSecondsVariable = "INFOSCREEN_REPORT_SECONDS";
 }  // namespace
 
 int main() {
+    platform::KeepStandardStreamsOpen();
     platform::IgnoreBrokenPipe();
     platform::KeepFreedMemoryForReuse();
     try {

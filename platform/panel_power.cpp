@@ -24,6 +24,18 @@ Display* XDisplayOf(void* display) {
     return static_cast<Display*>(display);
 }
 
+// Sets whether the X screen saver blanks the screen (rather than drawing a pattern), keeping
+// its times; returns the setting it had.
+int SetBlanking(Display* display, int blanking) {
+    int timeout = 0;
+    int interval = 0;
+    int before = 0;
+    int exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &before, &exposures);
+    XSetScreenSaver(display, timeout, interval, blanking, exposures);
+    return before;
+}
+
 }  // namespace
 
 DisplayPanelPower::DisplayPanelPower() = default;
@@ -69,13 +81,7 @@ void DisplayPanelPower::Sleep() {
         }
         // The screen saver, blanking, as well: it darkens a screen without DPMS (and any
         // screen in the moment before DPMS acts).
-        int timeout = 0;
-        int interval = 0;
-        int blanking = 0;
-        int exposures = 0;
-        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-        saved_blanking_ = blanking;
-        XSetScreenSaver(display, timeout, interval, PreferBlanking, exposures);
+        saved_blanking_ = SetBlanking(display, PreferBlanking);
         XForceScreenSaver(display, ScreenSaverActive);
         XFlush(display);
     } else if (::access(kCecDevice, F_OK) != 0 && !told_no_power_control_) {
@@ -92,12 +98,7 @@ void DisplayPanelPower::Wake() {
     if (x_display_ != nullptr) {
         Display* display = XDisplayOf(x_display_);
         XForceScreenSaver(display, ScreenSaverReset);
-        int timeout = 0;
-        int interval = 0;
-        int blanking = 0;
-        int exposures = 0;
-        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-        XSetScreenSaver(display, timeout, interval, saved_blanking_, exposures);
+        SetBlanking(display, saved_blanking_);
         if (dpms_) {
             DPMSForceLevel(display, DPMSModeOn);
             // Awake, the display never blanks, as the kiosk's X server was started.

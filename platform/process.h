@@ -8,6 +8,11 @@ namespace platform {
 // The full path of the running program's file.
 std::string ProgramPath();
 
+// Opens /dev/null on whichever of standard input, output and error is closed, first thing:
+// otherwise the next file or connection opened (the X server's) would get that number, and a
+// log line would go into it.
+void KeepStandardStreamsOpen();
+
 // A write to a pipe whose reader went away (standard error of a script that ended) fails with
 // EPIPE instead of ending the program.
 void IgnoreBrokenPipe();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,24 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    RefuseInvisibleDriver(driver);
+}
+
+void SdlWindowSystem::RefuseInvisibleDriver(const char* driver) {
+    // Without a reachable display SDL may settle on a driver that shows nothing (offscreen):
+    // the program would take requests nobody sees and tell the service manager it is fine.
+    // Only a driver that SDL_VIDEODRIVER names explicitly (tests) may be such a one.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string name = driver != nullptr ? driver : "none";
+    const bool real = name == "x11" || name == "wayland" || name == "kmsdrm";
+    if (real || (asked != nullptr && *asked != '\0')) {
+        return;
+    }
+    SDL_Quit();
+    throw std::runtime_error(
+        "Cannot open the display: no X server or Wayland compositor is "
+        "reachable (DISPLAY, WAYLAND_DISPLAY), SDL found only its \"" +
+        name + "\" driver");
 }
 
 SdlWindowSystem::~SdlWindowSystem() {

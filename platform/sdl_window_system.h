@@ -25,6 +25,8 @@ class SdlWindowSystem final : public WindowSystem {
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
 
   private:
+    // Throws when SDL chose a driver that shows nothing, unless it was asked for.
+    static void RefuseInvisibleDriver(const char* driver);
     // The pointer is hidden while only windows that hide it are on screen.
     void UpdatePointer();
 

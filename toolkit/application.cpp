@@ -90,8 +90,12 @@ void Application::ShowException(const std::exception& error) {
 }
 
 void Application::Report(const std::string& text) {
-    if (open_reports_.size() >= kMaxOpenReports ||
-        std::find(open_reports_.begin(), open_reports_.end(), text) != open_reports_.end()) {
+    if (std::find(open_reports_.begin(), open_reports_.end(), text) != open_reports_.end()) {
+        return;  // on screen already
+    }
+    if (open_reports_.size() >= kMaxOpenReports) {
+        platform::LogLine("error report not shown, " + std::to_string(kMaxOpenReports) +
+                          " are open: " + text);
         return;
     }
     open_reports_.push_back(text);

@@ -80,9 +80,19 @@ void PictureWorker::Run() {
         working_ = std::move(request_);
         request_.reset();
         cancel_ = false;
+        const Request request = *working_;  // copied under the lock
         lock.unlock();
         const platform::Millis started = clock_ != nullptr ? clock_->Now() : 0;
-        std::optional<PreparedPicture> made = Make(*working_);
+        std::optional<PreparedPicture> made;
+        try {
+            made = Make(request);
+        } catch (...) {
+            // Whatever went wrong (memory too, as on a small board), nothing leaves this
+            // thread: the picture is not prepared, and its turn loads it on the UI thread,
+            // which reports the error as for any picture.
+            made.reset();
+            bytes_ = {};
+        }
         const platform::Millis ended = clock_ != nullptr ? clock_->Now() : 0;
         lock.lock();
         if (clock_ != nullptr && made && !made->unchanged) {

@@ -16,8 +16,7 @@ wait_for 'near "$(pixel 300 500)" ffffee' 5 || fail "no frame picture: $(pixel 3
 import -window root "$WORK/board.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/board.png"
 # Letters in the desktop colour (#0b2a5b) lie right of x = 400, from y = 100 down.
-ink=$(convert "$WORK/board.png" -crop 880x500+400+100 -fill white +opaque '#0b2a5b' \
-      -format '%[fx:int((1-mean)*w*h+0.5)]' info:)
+ink=$(ink_pixels "$WORK/board.png" 880x500+400+100)
 echo "text pixels: $ink"
 [ "$ink" -gt 2000 ] || fail "no board text on screen"
 printf '@\r\n' > .tmp && mv .tmp vivod.txt

@@ -7,6 +7,7 @@ SAVER_STATE=$(readlink -f "${4:-saver_state}")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
 source "$HERE/../../scripts/xvfb.sh"
+source "$HERE/../support/waiting.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -36,21 +37,19 @@ pixel() {
     convert "$WORK/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
 }
 
+# How many pixels of the picture $1, in the area $2 (WxH+X+Y), are the board text's colour
+# (#0b2a5b, give or take $3, default exactly).
+ink_pixels() {
+    convert "$1" -crop "$2" -fill white -fuzz "${3:-0}" +opaque '#0b2a5b' \
+        -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+
 # True when two rrggbb colours differ by at most 24 in each channel (JPEG is lossy).
 near() {
     local a=$1 b=$2 i
     for i in 0 2 4; do
         local d=$(( 16#${a:$i:2} - 16#${b:$i:2} ))
         [ "${d#-}" -le 24 ] || return 1
-    done
-}
-
-# Waits up to $2 seconds for a command to succeed.
-wait_for() {
-    local command=$1 seconds=$2 start=$SECONDS
-    until eval "$command"; do
-        [ $((SECONDS - start)) -lt "$seconds" ] || return 1
-        sleep 0.1
     done
 }
 
@@ -65,16 +64,6 @@ wait_for_window() {
     wait_for '[ -n "$(visible_window)" ]' 20 || fail "no window on screen"
     # The point is put into the command now: wait_for's own arguments are $1 and $2 there.
     wait_for "[ \"\$(pixel $1 $2)\" != 000000 ]" 20 || fail "nothing drawn on screen"
-}
-
-# Checks a command again and again for $2 seconds: fails at once if it ever fails (for what
-# must hold over a stretch of time, like a screen that must not blank).
-holds_for() {
-    local command=$1 seconds=$2 start=$SECONDS
-    while [ $((SECONDS - start)) -lt "$seconds" ]; do
-        eval "$command" || return 1
-        sleep 0.1
-    done
 }
 
 # Milliseconds until the path is gone, sampled every 5 ms; fails after $2 seconds.

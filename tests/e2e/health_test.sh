@@ -30,8 +30,7 @@ wait_for 'says "infoscreen_mode{mode=\"text\"} 1"' 5 || fail "the metrics did no
 says 'infoscreen_requests_total{file="board",outcome="taken"} 1' || fail "the board file is not counted"
 # The frame at (300, 500) on screen is (112, 187) in the thumbnail; the text is dark on it.
 wait_for 'near "$(thumb_pixel 112 187)" ffffee' 5 || fail "no frame in the thumbnail: $(thumb_pixel 112 187)"
-ink=$(convert "$INFOSCREEN_THUMBNAIL" -crop 330x188+150+37 -fill white -fuzz 20% +opaque '#0b2a5b' \
-      -format '%[fx:int((1-mean)*w*h+0.5)]' info:)
+ink=$(ink_pixels "$INFOSCREEN_THUMBNAIL" 330x188+150+37 20%)
 echo "dark text pixels in the thumbnail: $ink"
 [ "$ink" -gt 500 ] || fail "no board text in the thumbnail"
 [ -z "${E2E_SHOTS:-}" ] || cp "$INFOSCREEN_THUMBNAIL" "$E2E_SHOTS/thumbnail.jpg"

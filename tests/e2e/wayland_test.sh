@@ -22,8 +22,7 @@ printf 'Окно 3\r\nТалон A-15\r\n' > .tmp && mv .tmp vivod.txt
 wait_for 'near "$(pixel 300 500)" ffffee' 10 || fail "no frame picture: $(pixel 300 500)"
 import -window root "$WORK/wayland.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/wayland.png" "$E2E_SHOTS/wayland.png"
-ink=$(convert "$WORK/wayland.png" -crop 880x500+400+100 -fill white +opaque '#0b2a5b' \
-      -format '%[fx:int((1-mean)*w*h+0.5)]' info:)
+ink=$(ink_pixels "$WORK/wayland.png" 880x500+400+100)
 echo "text pixels under Wayland: $ink"
 [ "$ink" -gt 2000 ] || fail "no board text on screen"
 echo "1 passed, 0 failed"

@@ -51,6 +51,20 @@ TEST_F(Announcer, LinesThatSelectNoSoundAreSkippedAndTheRunGoesOn) {
     EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000}, {"snd\\window2.wav", 2500}}));
 }
 
+TEST_F(Announcer, ARunawayFilePlaysAHundredSoundsAndSaysWhatItSkipped) {
+    std::string lines;
+    for (int i = 0; i < 103; ++i) {
+        lines += "0\r\n";
+    }
+    Call(500, lines);
+    ::testing::internal::CaptureStderr();
+    RunUntil(200000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sound.played.size(), 100u);
+    EXPECT_NE(said.find("played 100 sounds; lines 101 to 103 are skipped"), std::string::npos)
+        << said;
+}
+
 TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {
     Call(500, "$3\n0x03\n3\n");
     RunUntil(10000);

@@ -12,6 +12,8 @@ DEB=$(readlink -f "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-booted-XXXXXX)
 NSPAWN_PID=""
+source "$HERE/../support/waiting.sh"
+WAIT_POLL_SECONDS=0.5  # each look runs a command inside the container
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${LEADER:-}" ]; then
@@ -45,21 +47,6 @@ in_container() {
 show() {
     in_container systemctl show -P "$1" infoscreen.service
 }
-wait_for() {
-    local command=$1 seconds=$2 start=$SECONDS
-    until eval "$command"; do
-        [ $((SECONDS - start)) -lt "$seconds" ] || return 1
-        sleep 0.5
-    done
-}
-holds_for() {
-    local command=$1 seconds=$2 start=$SECONDS
-    while [ $((SECONDS - start)) -lt "$seconds" ]; do
-        eval "$command" || return 1
-        sleep 1
-    done
-}
-
 # The changes of the booted system go to a scratch layer (--volatile=overlay): the cached root
 # file system stays as it is. No host service manager here, so no machine registration and no
 # scope of its own (--register=no --keep-unit).

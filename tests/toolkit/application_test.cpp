@@ -61,10 +61,16 @@ TEST_F(AppFixture, ErrorReportsStayBounded) {
     different.SetInterval(150);
     different.SetOnTimer([&] { throw std::runtime_error("error " + std::to_string(++counter)); });
     windows.QuitAt(2000);
+    ::testing::internal::CaptureStderr();
     app.Run();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     // The repeated error is shown once while its report is open; at most three are open.
     EXPECT_EQ(boxes, (std::vector<std::string>{"JPEG error #53.", "error 1.", "error 2."}));
     EXPECT_EQ(error_reports, 3);
+    EXPECT_EQ(app.ReportsShown(), 3u);
+    // What the fourth box would have shown is not lost without a word; the repeat is.
+    EXPECT_NE(said.find("error report not shown, 3 are open: error 3."), std::string::npos) << said;
+    EXPECT_EQ(said.find("JPEG"), std::string::npos) << said;
 }
 
 TEST_F(AppFixture, ClosedReportsAllowTheSameErrorAgain) {
