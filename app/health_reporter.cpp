@@ -88,7 +88,8 @@ void HealthReporter::MetricsTick() {
     // the screen again once a minute, which a fleet's "no frame" alert relies on.
     const auto last_frame = services_.windows.LastFrameAt();
     if (!asleep_ && last_frame && form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
-        form_.Invalidate();
+        form_.PresentAgain();
+        ++frames_presented_again_;
     }
     WriteMetrics(Figures());
 }
@@ -121,7 +122,8 @@ void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
 }
 
 void HealthReporter::WriteThumbnail() {
-    const std::uint64_t frames = services_.windows.FramesPresented();
+    // Frames put on screen again show nothing new.
+    const std::uint64_t frames = services_.windows.FramesPresented() - frames_presented_again_;
     if (frames == thumbnail_of_frame_ || form_.Frame().pixels.empty()) {
         return;  // the screen shows what the last thumbnail shows
     }

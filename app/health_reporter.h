@@ -74,7 +74,8 @@ class HealthReporter {
     double start_time_;
     std::optional<monitoring::DisplayMode> written_mode_;
     bool asleep_ = false;
-    std::uint64_t thumbnail_of_frame_ = 0;  // frames presented when the last one was made
+    std::uint64_t thumbnail_of_frame_ = 0;  // new frames presented when the last one was made
+    std::uint64_t frames_presented_again_ = 0;
 };
 
 // The settings from the environment. A value that does not parse is said on standard error

@@ -113,9 +113,7 @@ void Form::HandleEvent(const platform::WindowEvent& event) {
             app_.Terminate();
             break;
         case EventKind::Exposed:
-            if (showing_ && !frame_.pixels.empty()) {
-                app_.Windows().Present(window_, frame_);
-            }
+            PresentAgain();
             break;
         case EventKind::Resized:
             if (showing_) {
@@ -141,6 +139,12 @@ void Form::PaintIfNeeded() {
     app_.Windows().Present(window_, frame_);
     for (const std::string& message : errors.messages) {
         app_.ShowException(std::runtime_error(message));
+    }
+}
+
+void Form::PresentAgain() {
+    if (showing_ && !frame_.pixels.empty()) {
+        app_.Windows().Present(window_, frame_);
     }
 }
 

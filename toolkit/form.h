@@ -44,8 +44,10 @@ class Form : public Control, public WindowClient {
 
     void HandleEvent(const platform::WindowEvent& event) override;
     void PaintIfNeeded() override;
-    // The frame on screen (for tests and screenshots).
+    // The frame on screen (for tests, screenshots and thumbnails).
     const platform::Bitmap& Frame() const { return frame_; }
+    // Puts the frame on screen again as it is, without drawing anything.
+    void PresentAgain();
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;

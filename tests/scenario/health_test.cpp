@@ -15,6 +15,7 @@ class FakeWallClock final : public platform::WallClock {
     FakeWallClock(const platform::Clock& clock, platform::LocalTime start)
         : clock_(clock), start_(start) {}
     double UnixSeconds() const override { return 1797350400.0 + double(clock_.Now()) / 1000; }
+    void SetStart(platform::LocalTime start) { start_ = start; }
     platform::LocalTime Local() const override {
         const platform::Millis minutes =
             start_.weekday * 1440 + start_.minute + clock_.Now() / 60000;
@@ -45,6 +46,8 @@ class Health : public Harness {
     FakePanel panel{clock};
     monitoring::ObservedWindowSystem observed_windows{windows, clock};
     monitoring::ObservedSoundOutput observed_sound{sound};
+    // The program's own application runs over the observed window system, as in main.
+    toolkit::Application observed_app{clock, observed_windows, "infoscreen", {std::nullopt, this}};
     platform::FilePublisher publisher;
     std::unique_ptr<app::HealthReporter> reporter;
 
@@ -54,7 +57,7 @@ class Health : public Harness {
         app::HealthSettings settings;
         settings.metrics_folder = "metrics";
         settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
-        form = std::make_unique<app::TForm1>(app, observed_sound);
+        form = std::make_unique<app::TForm1>(observed_app, observed_sound);
         reporter = std::make_unique<app::HealthReporter>(
             *form,
             app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
@@ -62,7 +65,15 @@ class Health : public Harness {
         form->Show();
         reporter->Check();
     }
-    void TearDown() override { reporter.reset(); }
+    // The window goes before the application it belongs to, which is ours, not the harness's.
+    void TearDown() override {
+        reporter.reset();
+        form.reset();
+    }
+    void RunUntil(Millis until) {
+        windows.WakeAt(until);
+        observed_app.Run([this, until] { return clock.Now() >= until; });
+    }
 
     std::string Metrics() {
         publisher.Flush();
@@ -105,6 +116,17 @@ TEST_F(Health, SleepsOutsideTheHoursAndWakesForEveryRequest) {
                              "infoscreen_sounds_played_total 2"}) {
         EXPECT_NE(text.find(std::string("\n") + line + "\n"), npos) << line << "\n" << text;
     }
+}
+
+TEST_F(Health, AnUnchangedPictureIsPutOnScreenAgainEveryMinute) {
+    std::filesystem::remove_all("img");  // no slides: nothing changes on screen
+    wall_clock.SetStart({0, 10 * 60});   // open all along
+    At(65000, [&] { EXPECT_TRUE(Says("infoscreen_frames_presented_total 2")) << Metrics(); });
+    RunUntil(75000);
+    // The last frame was drawn at the first slide tick (10 s); the metrics tick at 70 s found
+    // it a minute old and put it out again.
+    EXPECT_TRUE(Says("infoscreen_last_frame_timestamp_seconds 1797350470")) << Metrics();
+    EXPECT_TRUE(Says("infoscreen_frames_presented_total 3")) << Metrics();
 }
 
 TEST_F(Health, CountsSlidesAndWritesEveryTenSeconds) {
