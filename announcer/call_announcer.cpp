@@ -45,7 +45,13 @@ void CallAnnouncer::PlayAll() {
     // Taking the file deletes it before anything plays.
     memo_.Lines.SetText(call_file_->Take());
     std::size_t played = 0;
-    for (std::size_t i = 0; i < memo_.Lines.Count() && !loop_.Quitting(); ++i) {
+    for (std::size_t i = 0; i < memo_.Lines.Count(); ++i) {
+        if (loop_.Quitting()) {
+            // The program is ending in the middle of the run: what has not started yet is
+            // given back, so that the next start plays exactly the rest.
+            PutBackFrom(i);
+            break;
+        }
         auto number = SoundNumber(memo_.Lines.Line(i));
         // A line that selects no sound plays nothing and gets no pause; the run goes on, as
         // the file is gone and its later lines would be lost otherwise.
@@ -63,6 +69,14 @@ void CallAnnouncer::PlayAll() {
         ++played;
         loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
     }
+}
+
+void CallAnnouncer::PutBackFrom(std::size_t first_line) {
+    std::string rest;
+    for (std::size_t i = first_line; i < memo_.Lines.Count(); ++i) {
+        rest += memo_.Lines.Line(i) + "\r\n";
+    }
+    call_file_->PutBack(rest);
 }
 
 void CallAnnouncer::Play(const std::string& name) {

@@ -31,7 +31,8 @@ class CallAnnouncer {
     // One tick of Timer3: stops the timer, takes the call file if there is one, plays its
     // sounds one after another with a second's pause after each, and starts the timer again,
     // so the next poll comes a full interval after the run. While sounds play no other tick
-    // runs, but the window keeps answering the window system. Lets no error escape.
+    // runs, but the window keeps answering the window system. When the program ends during
+    // the run, the lines not yet started go back as a request. Lets no error escape.
     void Timer3Timer();
 
     // What became of the call files so far.
@@ -41,6 +42,7 @@ class CallAnnouncer {
 
   private:
     void PlayAll();
+    void PutBackFrom(std::size_t first_line);
     void Play(const std::string& name);
 
     toolkit::Timer& timer3_;

@@ -184,6 +184,32 @@ void DroppedFile::SetAside(const std::string& reason) {
     LogLine("cannot set the request \"" + private_path_ + "\" aside: " + SystemErrorText(errno));
 }
 
+void DroppedFile::PutBack(const std::string& content) {
+    const std::string temporary = BesideWithSuffix(public_path_, ".infoscreen-put-back");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (std::size_t done = 0; written && done < content.size();) {
+        const ssize_t count = ::write(fd, content.data() + done, content.size() - done);
+        written = count > 0 || (count < 0 && errno == EINTR);
+        done += count > 0 ? std::size_t(count) : 0;
+    }
+    written = fd >= 0 && ::close(fd) == 0 && written;
+    // Under the private name it is taken before any newer request, at the next start too.
+    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, private_path_.c_str(),
+                               RENAME_NOREPLACE) == 0) {
+        claim_pending_ = true;
+        return;
+    }
+    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, public_path_.c_str(),
+                               RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    LogLine("cannot put the rest of a request back as \"" + private_path_ + "\" (" +
+            SystemErrorText(error) + "); it was: " + content);
+}
+
 void DroppedFile::Delete(const std::string& path, const OpenFile& file) {
     // Read in place, the name may meanwhile name a newer request: that one stays.
     if (!file.IsSameFileAs(path)) {

@@ -60,6 +60,12 @@ class DroppedFile {
     // be opened or read.
     std::string Take();
 
+    // Gives back the part of a taken request that was not carried out (the program is ending):
+    // written whole under the private name, so that it is taken first at the next call or the
+    // next start, or under the public name if another claim holds that one; otherwise it is
+    // lost with a line on standard error that shows it.
+    void PutBack(const std::string& content);
+
     const Tally& Counts() const { return tally_; }
 
   private:

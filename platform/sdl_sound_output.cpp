@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/open_file.h"
 
 namespace platform {
@@ -126,7 +128,20 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
     try {
         OpenFile file(NativePath(name), kSoundLimit, WriterCheck::NoLease);
         file.ReadAll(bytes);
+        if (!file.StillUndisturbed()) {
+            LogLine("the sound \"" + name + "\" changed while it was read; the chime plays");
+            return nullptr;
+        }
     } catch (const FileError&) {
+        return nullptr;
+    }
+    // A chunk holds the whole sound decoded: a small compressed file of hours of silence
+    // would take gigabytes and hold the display up while it decodes. Its length is read first.
+    const double seconds = DurationOf(bytes);
+    if (seconds > kMaxSoundSeconds) {
+        LogLine("the sound \"" + name + "\" lasts " + std::to_string(std::lround(seconds)) +
+                " s, longer than the " + std::to_string(std::lround(kMaxSoundSeconds)) +
+                " s allowed; the chime plays");
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
@@ -135,6 +150,17 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
         std::vector<std::uint8_t>().swap(bytes);
     }
     return chunk;
+}
+
+double SdlSoundOutput::DurationOf(const std::vector<std::uint8_t>& bytes) {
+    // Opened as music, the decoders read the length from the headers without decoding.
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    if (music == nullptr) {
+        return -1;
+    }
+    const double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    return seconds;
 }
 
 Millis SdlSoundOutput::Start(const std::string& name) {

@@ -9,6 +9,10 @@ struct Mix_Chunk;
 
 namespace platform {
 
+// The longest sound played; a longer one plays the chime. Ten minutes is far beyond any
+// announcement, and decodes to about 100 MB at 44.1 kHz stereo.
+inline constexpr double kMaxSoundSeconds = 600;
+
 // Plays WAV, OGG, FLAC and MP3 files through SDL2_mixer, one at a time.
 class SdlSoundOutput final : public SoundOutput {
   public:
@@ -25,6 +29,9 @@ class SdlSoundOutput final : public SoundOutput {
     void CloseDevice();
     Mix_Chunk* LoadChime();
     Mix_Chunk* LoadFile(const std::string& name);
+    // The length of the sound in these bytes in seconds, from its headers; below 0 when
+    // unknown.
+    static double DurationOf(const std::vector<std::uint8_t>& bytes);
 
     static unsigned FindOpenDevice();
 

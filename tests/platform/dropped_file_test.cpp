@@ -358,4 +358,32 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
     EXPECT_EQ(lost, 0) << "of " << completed << " trials";
 }
 
+// What was not carried out goes back under the private name and is taken before a newer
+// request, by this reader or by the next start's; with the private name held, under the
+// public one; with both held, it is shown in a line rather than dropped without a word.
+TEST(DroppedFile, PutBackIsTakenFirstAndNeverDroppedSilently) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("call.txt", platform::kCallFileLimit, clock);
+    WriteFile("call.txt", "1\r\n2\r\n3\r\n");
+    ASSERT_EQ(file.Take(), "1\r\n2\r\n3\r\n");
+    WriteFile("call.txt", "newer\r\n");
+    file.PutBack("2\r\n3\r\n");
+    EXPECT_EQ(ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
+    DroppedFile next_start("call.txt", platform::kCallFileLimit, clock);
+    EXPECT_EQ(next_start.Take(), "2\r\n3\r\n");
+    EXPECT_EQ(next_start.Take(), "newer\r\n");
+
+    WriteFile(".call.txt.infoscreen-taken", "claimed\r\n");
+    file.PutBack("rest\r\n");
+    EXPECT_EQ(ReadFile("call.txt"), "rest\r\n");
+    ::testing::internal::CaptureStderr();
+    file.PutBack("lost?\r\n");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot put the rest of a request back"), std::string::npos) << said;
+    EXPECT_NE(said.find("lost?"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile("call.txt"), "rest\r\n");
+    EXPECT_FALSE(Exists(".call.txt.infoscreen-put-back"));
+}
+
 }  // namespace

@@ -36,4 +36,27 @@ TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
     ::alarm(0);
 }
 
+// A small compressed file that would decode to hours: refused by its length before any
+// decoding, with a line that says so; a short one of the same kind plays for its length.
+TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
+    if (std::system("command -v sox >/dev/null") != 0) {
+        GTEST_SKIP() << "sox makes the test's sounds";
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    ASSERT_EQ(std::system("sox -n -r 8000 -c 1 long.ogg trim 0 660 && "
+                          "sox -n -r 8000 -c 1 short.ogg synth 1.5 sine 440"),
+              0);
+    platform::SdlSoundOutput sound;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sound.Start("long.ogg"), 800);
+    sound.Finish();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"long.ogg\" lasts 660 s, longer than the 600 s allowed"),
+              std::string::npos)
+        << said;
+    EXPECT_NEAR(double(sound.Start("short.ogg")), 1500, 50);
+    sound.Finish();
+}
+
 }  // namespace

@@ -65,6 +65,16 @@ TEST_F(Announcer, ARunawayFilePlaysAHundredSoundsAndSaysWhatItSkipped) {
         << said;
 }
 
+// Ended during a run (SIGTERM, the display gone): the sounds not yet started go back as a
+// request, taken first at the next start; the one that had started is not played again.
+TEST_F(Announcer, TheRestOfARunEndedByTheProgramIsGivenBack) {
+    Call(500, "1\r\n2\r\n3\r\n");
+    At(1200, [&] { app.Terminate(); });  // during the first sound, 1.0 to 1.5 s
+    RunUntil(3000);
+    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000}}));
+    EXPECT_EQ(testing_support::ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
+}
+
 TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {
     Call(500, "$3\n0x03\n3\n");
     RunUntil(10000);
