@@ -153,7 +153,7 @@ void TForm1::Timer3Timer() {
 }
 
 void TForm1::Timer4Timer() {
-    board::Timer4Timer(display_);
+    board_.ReturnToSlides();
     TellDisplayTick();
 }
 

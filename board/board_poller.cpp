@@ -48,8 +48,9 @@ void BoardPoller::ShowBoardFile() {
     }
 }
 
-void Timer4Timer(DisplayParts& parts) {
-    EnterSlideMode(parts);
+void BoardPoller::ReturnToSlides() {
+    EnterSlideMode(parts_);
+    board_file_.TakeKeptFileAgain();
 }
 
 }  // namespace board

@@ -33,6 +33,11 @@ class BoardPoller {
     // next poll.
     void ShowBoardFile();
 
+    // The end of text mode, 120 s after it began: slide mode. A board file that could not be
+    // deleted (a read-only share) is taken again at the next poll, so its text comes back
+    // until it is removed or changes. No guard: errors go to the error report.
+    void ReturnToSlides();
+
     // What became of the board files so far.
     const platform::DroppedFile::Tally& RequestCounts() const { return board_file_.Counts(); }
 
@@ -41,8 +46,5 @@ class BoardPoller {
     toolkit::Memo& memo3_;
     platform::DroppedFile board_file_;
 };
-
-// The end of text mode, 120 s after it began. No guard: errors go to the error report.
-void Timer4Timer(DisplayParts& parts);
 
 }  // namespace board

@@ -66,6 +66,9 @@ class DroppedFile {
     // lost with a line on standard error that shows it.
     void PutBack(const std::string& content);
 
+    // A taken file that could not be deleted counts as new again: the next Take reads it.
+    void TakeKeptFileAgain() { handled_.reset(); }
+
     const Tally& Counts() const { return tally_; }
 
   private:

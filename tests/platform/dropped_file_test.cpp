@@ -146,7 +146,7 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
 
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
 // and no claim (the file is read in place, and stays, as it cannot be deleted, but is not
-// taken again until it changes).
+// taken again until it changes or the caller asks for it again).
 TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to play two users";
@@ -168,6 +168,17 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
         } catch (const platform::FileInUse&) {
             clock.Advance(platform::kQuietMillis);
             ok = file.Take() == "in place" && !file.Present();
+            // Asked to (the board's text went back to the slides), it is taken again, once
+            // quiet as before.
+            file.TakeKeptFileAgain();
+            ok = ok && file.Present();
+            try {
+                file.Take();
+                ok = false;
+            } catch (const platform::FileInUse&) {
+                clock.Advance(platform::kQuietMillis);
+                ok = ok && file.Take() == "in place";
+            }
         }
         ::_exit(ok ? 0 : 1);
     }
