@@ -50,8 +50,31 @@ bool DroppedFile::Pending(const std::string& path) const {
     return IdentityOf(path, identity) && !(handled_ && *handled_ == identity);
 }
 
-bool DroppedFile::Present() const {
+bool DroppedFile::Present() {
+    RetryDeletingKeptFile();
     return (claim_pending_ && AnythingAt(private_path_)) || Pending(public_path_);
+}
+
+void DroppedFile::RetryDeletingKeptFile() {
+    if (!handled_ || claim_pending_) {
+        return;
+    }
+    FileIdentity now;
+    if (!IdentityOf(public_path_, now) || !(now == *handled_)) {
+        handled_.reset();  // gone, or changed: a new request
+        return;
+    }
+    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
+                    RENAME_NOREPLACE) != 0) {
+        return;  // the folder still refuses
+    }
+    FileIdentity claimed;
+    if (IdentityOf(private_path_, claimed) && claimed == *handled_) {
+        ::unlink(private_path_.c_str());
+    } else {
+        claim_pending_ = true;  // a newer request took its place: taken at the next call
+    }
+    handled_.reset();
 }
 
 std::string DroppedFile::Take() {

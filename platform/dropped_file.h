@@ -51,8 +51,11 @@ class DroppedFile {
                 WriterCheck check = WriterCheck::Lease, TakeObserver after_step = {});
 
     // True when there is something to take: one stat of the public path, plus one of the
-    // private name only while an earlier claim is unfinished.
-    bool Present() const;
+    // private name only while an earlier claim is unfinished. While a taken file could not be
+    // deleted, it tries again to delete it (claimed first, so that a newer file that replaced
+    // it meanwhile is never deleted unread): a queue program that waits for the file to go
+    // sees it go once the folder lets us.
+    bool Present();
 
     // Takes the oldest pending request and returns its content; the file is gone afterwards
     // (or, where it cannot be deleted, marked as handled). Throws FileInUse while a writer is
@@ -79,6 +82,7 @@ class DroppedFile {
     void SetAside(const std::string& reason);
     void Delete(const std::string& path, const OpenFile& file);
     void Notify(TakeStep step) const;
+    void RetryDeletingKeptFile();
 
     std::string public_path_;
     std::string private_path_;

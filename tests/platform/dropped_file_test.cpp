@@ -146,7 +146,8 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
 
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
 // and no claim (the file is read in place, and stays, as it cannot be deleted, but is not
-// taken again until it changes or the caller asks for it again).
+// taken again until it changes or the caller asks for it again); once the folder may be
+// written, it is deleted.
 TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to play two users";
@@ -155,6 +156,10 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     WriteFile("box/vivod.txt", "in place");
     ::chmod(".", 0755);
     ::chmod("box", 0555);
+    int to_parent[2];
+    int to_child[2];
+    ASSERT_EQ(::pipe(to_parent), 0);
+    ASSERT_EQ(::pipe(to_child), 0);
     pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
@@ -180,12 +185,25 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
                 ok = ok && file.Take() == "in place";
             }
         }
+        // Once the folder may be written, the next look deletes the file it kept.
+        char byte = 0;
+        ok = ok && ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
+        ok = ok && !file.Present();
         ::_exit(ok ? 0 : 1);
     }
+    char byte = 0;
+    ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);
+    EXPECT_TRUE(Exists("box/vivod.txt"));
+    ::chmod("box", 0777);
+    ASSERT_EQ(::write(to_child[1], "g", 1), 1);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_TRUE(Exists("box/vivod.txt"));
+    EXPECT_FALSE(Exists("box/vivod.txt"));
+    EXPECT_FALSE(Exists("box/.vivod.txt.infoscreen-taken"));
+    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) {
+        ::close(fd);
+    }
 }
 
 // An observer that, while `failing` holds, runs `before` and throws `error` when the claimed file
