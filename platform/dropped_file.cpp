@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/log.h"
 
@@ -85,7 +86,17 @@ std::string DroppedFile::Take() {
         } else if (!IdentityOf(private_path_, identity)) {
             SetAside("it is no regular file");
         } else if (!(handled_ && *handled_ == identity)) {
-            return TakeFrom(private_path_, true);
+            try {
+                std::string content = TakeFrom(private_path_, true);
+                claim_busy_since_.reset();
+                return content;
+            } catch (const FileInUse&) {
+                if (!ClaimHeldTooLong()) {
+                    throw;
+                }
+                SetAside("its writer has kept it open for " +
+                         std::to_string(kMaxClaimBusyMillis / 1000) + " s");
+            }
         }
     }
     if (!Pending(public_path_)) {
@@ -163,6 +174,19 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
     last_look_.reset();
     ++tally_.taken;
     return content;
+}
+
+bool DroppedFile::ClaimHeldTooLong() {
+    const Millis now = clock_.Now();
+    if (!claim_busy_since_) {
+        claim_busy_since_ = now;
+    }
+    // Only a newer request waiting behind it makes the wait too long.
+    if (now - *claim_busy_since_ < kMaxClaimBusyMillis || !Pending(public_path_)) {
+        return false;
+    }
+    claim_busy_since_.reset();
+    return true;
 }
 
 bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {

@@ -20,6 +20,8 @@ using TakeObserver = std::function<void(TakeStep)>;
 inline constexpr Millis kQuietMillis = 200;
 // A claimed request that fails this many takes in a row is set aside.
 inline constexpr int kMaxClaimFailures = 3;
+// A claimed request that a writer keeps open this long, while a newer one waits, is set aside.
+inline constexpr Millis kMaxClaimBusyMillis = 10000;
 
 // Takes a file that another program drops at a fixed path as a request (the board file, the
 // call file), so that a newer request written meanwhile is never deleted unread and no odd
@@ -78,6 +80,9 @@ class DroppedFile {
     std::string TakeFrom(const std::string& source, bool claimed);
     bool Pending(const std::string& path) const;
     bool QuietLongEnough(const FileIdentity& identity);
+    // True once the claim has been busy (its writer holding it open) for kMaxClaimBusyMillis
+    // while a newer request waits.
+    bool ClaimHeldTooLong();
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
     void SetAside(const std::string& reason);
     void Delete(const std::string& path, const OpenFile& file);
@@ -101,6 +106,8 @@ class DroppedFile {
     std::optional<FileIdentity> last_look_;
     Millis last_look_at_ = 0;
     Tally tally_;
+    // Since when the claimed file has been found open by a writer.
+    std::optional<Millis> claim_busy_since_;
 };
 
 }  // namespace platform

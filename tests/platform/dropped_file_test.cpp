@@ -134,6 +134,27 @@ TEST(DroppedFile, AWriterThatOpensTheClaimedFileKeepsItForTheNextTake) {
     EXPECT_TRUE(NothingLeft());
 }
 
+// A writer that never closes the claimed file holds newer requests back for 10 s, no longer:
+// then the claim is set aside and the newer request taken.
+TEST(DroppedFile, AClaimHeldOpenForEverIsSetAsideAfterTenSeconds) {
+    TempDir dir;
+    platform::ManualClock clock;
+    // Half written ("st") and held open.
+    testing_support::WriterProcess writer(".vivod.txt.infoscreen-taken", "stale");
+    WriteFile("vivod.txt", "newer");
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    clock.Advance(platform::kMaxClaimBusyMillis - 1);
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    clock.Advance(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(file.Take(), "newer");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("its writer has kept it open for 10 s"), std::string::npos) << said;
+    writer.Close();
+    EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "stale");
+}
+
 TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     TempDir dir;
     WriteFile(".vivod.txt.infoscreen-taken", "from before");
