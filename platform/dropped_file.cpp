@@ -41,6 +41,7 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
       limit_(limit),
       clock_(clock),
       check_(check),
+      leases_work_(check == WriterCheck::Lease),
       after_step_(std::move(after_step)) {
     // A claim left unfinished by an earlier run is still a request.
     claim_pending_ = AnythingAt(private_path_);
@@ -53,7 +54,16 @@ bool DroppedFile::Pending(const std::string& path) const {
 
 bool DroppedFile::Present() {
     RetryDeletingKeptFile();
-    return (claim_pending_ && AnythingAt(private_path_)) || Pending(public_path_);
+    if (claim_pending_ && AnythingAt(private_path_)) {
+        return true;
+    }
+    if (!Pending(public_path_)) {
+        return false;
+    }
+    // Where the last request came without a lease, this one most likely will too: it is
+    // judged quiet before the caller acts on it (the board empties its labels first).
+    FileIdentity identity;
+    return leases_work_ || !IdentityOf(public_path_, identity) || QuietLongEnough(identity);
 }
 
 void DroppedFile::RetryDeletingKeptFile() {
@@ -124,6 +134,7 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
         }
         throw;
     }
+    leases_work_ = file->Leased();
     if (!claimed && !file->Leased() && !QuietLongEnough(file->Identity())) {
         throw FileInUse();
     }

@@ -53,10 +53,11 @@ class DroppedFile {
                 WriterCheck check = WriterCheck::Lease, TakeObserver after_step = {});
 
     // True when there is something to take: one stat of the public path, plus one of the
-    // private name only while an earlier claim is unfinished. While a taken file could not be
-    // deleted, it tries again to delete it (claimed first, so that a newer file that replaced
-    // it meanwhile is never deleted unread): a queue program that waits for the file to go
-    // sees it go once the folder lets us.
+    // private name only while an earlier claim is unfinished. Where the last request came
+    // without a lease, a new one counts only once it has been quiet for kQuietMillis. While a taken
+    // file could not be deleted, it tries again to delete it (claimed first, so that a newer file
+    // that replaced it meanwhile is never deleted unread): a queue program that waits for the file
+    // to go sees it go once the folder lets us.
     bool Present();
 
     // Takes the oldest pending request and returns its content; the file is gone afterwards
@@ -95,6 +96,7 @@ class DroppedFile {
     ReadLimit limit_;
     const Clock& clock_;
     WriterCheck check_;
+    bool leases_work_;  // the last file opened got a lease
     TakeObserver after_step_;
     bool claim_pending_ = false;
     // The claimed file that failed last, and how many takes in a row it failed.

@@ -155,6 +155,34 @@ TEST(DroppedFile, AClaimHeldOpenForEverIsSetAsideAfterTenSeconds) {
     EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "stale");
 }
 
+// Without leases a request is there for the caller only once it has been quiet for the rule's
+// time, so that the caller does not act on it (the board empties its labels) and then find it
+// not yet to be taken. With leases it is there at once.
+TEST(DroppedFile, WithoutLeasesARequestCountsOnceQuiet) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile without("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::NoLease);
+    DroppedFile with("call.txt", kBoardFileLimit, clock);
+    WriteFile("vivod.txt", "text");
+    WriteFile("call.txt", "1");
+    EXPECT_FALSE(without.Present());
+    EXPECT_TRUE(with.Present());
+    clock.Advance(platform::kQuietMillis - 1);
+    EXPECT_FALSE(without.Present());
+    clock.Advance(1);
+    ASSERT_TRUE(without.Present());
+    EXPECT_EQ(without.Take(), "text");
+    // A change restarts the wait.
+    WriteFile("vivod.txt", "one");
+    EXPECT_FALSE(without.Present());
+    clock.Advance(platform::kQuietMillis);
+    WriteFile("vivod.txt", "two, longer");
+    EXPECT_FALSE(without.Present());
+    clock.Advance(platform::kQuietMillis);
+    ASSERT_TRUE(without.Present());
+    EXPECT_EQ(without.Take(), "two, longer");
+}
+
 TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     TempDir dir;
     WriteFile(".vivod.txt.infoscreen-taken", "from before");
@@ -195,21 +223,16 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
             clock.Advance(platform::kQuietMillis);
             ok = file.Take() == "in place" && !file.Present();
             // Asked to (the board's text went back to the slides), it is taken again, once
-            // quiet as before.
+            // quiet: without a lease last time, it counts only then.
             file.TakeKeptFileAgain();
-            ok = ok && file.Present();
-            try {
-                file.Take();
-                ok = false;
-            } catch (const platform::FileInUse&) {
-                clock.Advance(platform::kQuietMillis);
-                ok = ok && file.Take() == "in place";
-            }
+            ok = ok && !file.Present();
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && file.Present() && file.Take() == "in place";
         }
         // Once the folder may be written, the next look deletes the file it kept.
         char byte = 0;
-        ok = ok && ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
-        ok = ok && !file.Present();
+        const bool told = ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
+        ok = ok && told && !file.Present();
         ::_exit(ok ? 0 : 1);
     }
     char byte = 0;
