@@ -119,9 +119,11 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
     std::optional<OpenFile> file;
     try {
         file.emplace(source, limit_, check_);
-    } catch (const NotRegularFile& error) {
+    } catch (const FileRefused& error) {
         if (claimed) {
             SetAside(error.what());
+        } else {
+            SetAsideUnclaimed(error.what());
         }
         throw;
     } catch (const FileInUse&) {
@@ -227,6 +229,22 @@ void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& r
                     RENAME_NOREPLACE) == 0) {
         claim_pending_ = false;
     }
+}
+
+void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
+    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
+                    RENAME_NOREPLACE) == 0) {
+        claim_pending_ = true;
+        SetAside(reason);
+        return;
+    }
+    // The folder keeps it: said once, and left alone until it changes.
+    FileIdentity identity;
+    if (IdentityOf(public_path_, identity)) {
+        handled_ = identity;
+    }
+    LogLine("cannot read the request \"" + public_path_ + "\" (" + reason +
+            ") nor set it aside; it is not tried again until it changes");
 }
 
 void DroppedFile::SetAside(const std::string& reason) {

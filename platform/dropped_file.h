@@ -86,6 +86,7 @@ class DroppedFile {
     bool ClaimHeldTooLong();
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
     void SetAside(const std::string& reason);
+    void SetAsideUnclaimed(const std::string& reason);
     void Delete(const std::string& path, const OpenFile& file);
     void Notify(TakeStep step) const;
     void RetryDeletingKeptFile();

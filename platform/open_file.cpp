@@ -56,6 +56,9 @@ OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check)
     : path_(path), limit_(limit) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor_ < 0 && (errno == EACCES || errno == EPERM)) {
+        throw FileRefused(SystemErrorText(errno));
+    }
     if (descriptor_ < 0) {
         throw FileError(SystemErrorText(errno));
     }
@@ -98,8 +101,8 @@ OpenFile::~OpenFile() {
 }
 
 void OpenFile::ThrowTooLarge() const {
-    throw FileError("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
-                    " MiB allowed for " + limit_.kind);
+    throw FileRefused("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
+                      " MiB allowed for " + limit_.kind);
 }
 
 template <typename Buffer>

@@ -183,6 +183,24 @@ TEST(DroppedFile, WithoutLeasesARequestCountsOnceQuiet) {
     EXPECT_EQ(without.Take(), "two, longer");
 }
 
+// A request that can never be read (here over the size cap) is set aside with one line at its
+// first take, instead of being tried at every poll for ever; newer requests pass.
+TEST(DroppedFile, ARequestThatCanNeverBeReadIsSetAsideAtOnce) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    WriteFile("vivod.txt", "");
+    ASSERT_EQ(::truncate("vivod.txt", off_t(kBoardFileLimit.max_bytes) + 1), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(file.Take(), platform::FileRefused);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("set a request aside"), std::string::npos) << said;
+    EXPECT_TRUE(Exists(".vivod.txt.infoscreen-refused"));
+    EXPECT_FALSE(file.Present());
+    WriteFile("vivod.txt", "newer");
+    EXPECT_EQ(file.Take(), "newer");
+}
+
 TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     TempDir dir;
     WriteFile(".vivod.txt.infoscreen-taken", "from before");
