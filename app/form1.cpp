@@ -163,15 +163,16 @@ void TForm1::TellDisplayTick() {
     }
 }
 
-void TForm1::FillHealthFigures(monitoring::HealthFigures& figures) {
+monitoring::DisplayMode TForm1::Mode() const {
     // The announcer stops its timer for the whole run; text mode runs the return timer.
     if (!Timer3.Enabled()) {
-        figures.mode = monitoring::DisplayMode::Announcing;
-    } else if (Timer4.Enabled()) {
-        figures.mode = monitoring::DisplayMode::Text;
-    } else {
-        figures.mode = monitoring::DisplayMode::Slides;
+        return monitoring::DisplayMode::Announcing;
     }
+    return Timer4.Enabled() ? monitoring::DisplayMode::Text : monitoring::DisplayMode::Slides;
+}
+
+void TForm1::FillHealthFigures(monitoring::HealthFigures& figures) {
+    figures.mode = Mode();
     figures.slides_shown = slides_shown_;
     figures.slide_load_errors = slide_load_errors_;
     auto requests = [](const platform::DroppedFile::Tally& tally) {

@@ -61,6 +61,8 @@ class TForm1 : public toolkit::Form {
 
     // Called after each tick that may have changed what is on screen (a slide, the mode).
     std::function<void()> OnDisplayTick;
+    // What the display shows now.
+    monitoring::DisplayMode Mode() const;
     // The display's state and counts, for the health figures (not the times).
     void FillHealthFigures(monitoring::HealthFigures& figures);
 

@@ -64,10 +64,11 @@ HealthReporter::~HealthReporter() {
 }
 
 void HealthReporter::Check() {
-    monitoring::HealthFigures figures = Figures();
+    // Called at every poll: only the mode and the hour are looked at here.
+    const monitoring::DisplayMode mode = form_.Mode();
     const bool open =
         !settings_.opening_hours || settings_.opening_hours->IsOpen(services_.wall_clock.Local());
-    const bool sleep = !open && figures.mode == monitoring::DisplayMode::Slides;
+    const bool sleep = !open && mode == monitoring::DisplayMode::Slides;
     const bool sleep_changed = sleep != asleep_;
     if (sleep_changed) {
         asleep_ = sleep;
@@ -76,10 +77,9 @@ void HealthReporter::Check() {
         } else {
             services_.panel.Wake();
         }
-        figures.asleep_on_schedule = sleep;
     }
-    if (sleep_changed || written_mode_ != figures.mode) {
-        WriteMetrics(figures);
+    if (sleep_changed || written_mode_ != mode) {
+        WriteMetrics(Figures());
     }
 }
 

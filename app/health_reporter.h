@@ -56,7 +56,6 @@ class HealthReporter {
     // The mode or the hour may have changed: sleeps or wakes the screen and writes the
     // metrics at once when either changed. First called once the main window is on screen.
     void Check();
-    bool Asleep() const { return asleep_; }
 
   private:
     void MetricsTick();

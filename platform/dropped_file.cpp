@@ -13,13 +13,6 @@
 namespace platform {
 namespace {
 
-std::string BesideWithSuffix(const std::string& path, const char* suffix) {
-    std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + suffix;
-}
-
 bool AnythingAt(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -36,8 +29,8 @@ bool FolderRefusesRename(int error) {
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
                          WriterCheck check, TakeObserver after_step)
     : public_path_(NativePath(path)),
-      private_path_(BesideWithSuffix(public_path_, ".infoscreen-taken")),
-      refused_path_(BesideWithSuffix(public_path_, ".infoscreen-refused")),
+      private_path_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
+      refused_path_(HiddenNameBeside(public_path_, ".infoscreen-refused")),
       limit_(limit),
       clock_(clock),
       check_(check),
@@ -48,8 +41,15 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
 }
 
 bool DroppedFile::Pending(const std::string& path) const {
+    return PendingIdentity(path).has_value();
+}
+
+std::optional<FileIdentity> DroppedFile::PendingIdentity(const std::string& path) const {
     FileIdentity identity;
-    return IdentityOf(path, identity) && !(handled_ && *handled_ == identity);
+    if (!IdentityOf(path, identity) || (handled_ && *handled_ == identity)) {
+        return std::nullopt;
+    }
+    return identity;
 }
 
 bool DroppedFile::Present() {
@@ -57,13 +57,10 @@ bool DroppedFile::Present() {
     if (claim_pending_ && AnythingAt(private_path_)) {
         return true;
     }
-    if (!Pending(public_path_)) {
-        return false;
-    }
+    const std::optional<FileIdentity> identity = PendingIdentity(public_path_);
     // Where the last request came without a lease, this one most likely will too: it is
     // judged quiet before the caller acts on it (the board empties its labels first).
-    FileIdentity identity;
-    return leases_work_ || !IdentityOf(public_path_, identity) || QuietLongEnough(identity);
+    return identity && (leases_work_ || QuietLongEnough(*identity));
 }
 
 void DroppedFile::RetryDeletingKeptFile() {
@@ -261,26 +258,21 @@ void DroppedFile::SetAside(const std::string& reason) {
 }
 
 void DroppedFile::PutBack(const std::string& content) {
-    const std::string temporary = BesideWithSuffix(public_path_, ".infoscreen-put-back");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool written = fd >= 0;
-    for (std::size_t done = 0; written && done < content.size();) {
-        const ssize_t count = ::write(fd, content.data() + done, content.size() - done);
-        written = count > 0 || (count < 0 && errno == EINTR);
-        done += count > 0 ? std::size_t(count) : 0;
-    }
-    written = fd >= 0 && ::close(fd) == 0 && written;
+    const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-put-back");
+    int error = WriteWholeFile(temporary, content);
     // Under the private name it is taken before any newer request, at the next start too.
-    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, private_path_.c_str(),
-                               RENAME_NOREPLACE) == 0) {
+    if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, private_path_.c_str(),
+                                  RENAME_NOREPLACE) == 0) {
         claim_pending_ = true;
         return;
     }
-    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, public_path_.c_str(),
-                               RENAME_NOREPLACE) == 0) {
+    if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, public_path_.c_str(),
+                                  RENAME_NOREPLACE) == 0) {
         return;
     }
-    const int error = errno;
+    if (error == 0) {
+        error = errno;
+    }
     ::unlink(temporary.c_str());
     LogLine("cannot put the rest of a request back as \"" + private_path_ + "\" (" +
             SystemErrorText(error) + "); it was: " + content);

@@ -80,6 +80,8 @@ class DroppedFile {
   private:
     std::string TakeFrom(const std::string& source, bool claimed);
     bool Pending(const std::string& path) const;
+    // The identity of the file at the path when it is there to take.
+    std::optional<FileIdentity> PendingIdentity(const std::string& path) const;
     bool QuietLongEnough(const FileIdentity& identity);
     // True once the claim has been busy (its writer holding it open) for kMaxClaimBusyMillis
     // while a newer request waits.

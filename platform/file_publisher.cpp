@@ -1,6 +1,6 @@
 #include "platform/file_publisher.h"
 
-#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,42 +10,6 @@
 #include "platform/log.h"
 
 namespace platform {
-namespace {
-
-std::string TemporaryNameFor(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, name) + "." + path.substr(name) + ".tmp";
-}
-
-// Writes the whole content to a new file; returns 0 or the error number.
-int WriteWhole(const std::string& path, const std::vector<std::uint8_t>& content) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        return errno;
-    }
-    std::size_t done = 0;
-    int error = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            break;
-        }
-        done += std::size_t(written);
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    return error;
-}
-
-}  // namespace
-
 FilePublisher::FilePublisher() : thread_([this] { Run(); }) {}
 
 FilePublisher::~FilePublisher() {
@@ -88,8 +52,9 @@ void FilePublisher::Run() {
 }
 
 void FilePublisher::Write(const std::string& path, const std::vector<std::uint8_t>& content) {
-    const std::string temporary = TemporaryNameFor(path);
-    int error = WriteWhole(temporary, content);
+    const std::string temporary = HiddenNameBeside(path, ".tmp");
+    int error =
+        WriteWholeFile(temporary, {reinterpret_cast<const char*>(content.data()), content.size()});
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
     }

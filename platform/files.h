@@ -57,6 +57,13 @@ std::string AbsolutePath(std::string_view path);
 // The operating system's description of an error number.
 std::string SystemErrorText(int error_number);
 
+// A hidden name beside the path: "folder/name" gives "folder/.name" followed by the suffix.
+std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
+
+// Writes the content as the whole of a new or emptied file (never through a symbolic link);
+// returns 0, or the error number of what failed.
+int WriteWholeFile(const std::string& path, std::string_view content);
+
 // True when a regular file (not a directory) is at the path. One stat, nothing else.
 bool IsFile(const std::string& path);
 
