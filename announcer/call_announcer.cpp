@@ -15,19 +15,18 @@ std::optional<std::int32_t> SoundNumber(std::string line) {
     return settings::TryStrToInt(line);
 }
 
-CallAnnouncer::CallAnnouncer(toolkit::Timer& timer3, toolkit::Memo& memo,
-                             const settings::Settings& values, platform::SoundOutput& sound,
+CallAnnouncer::CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
                              toolkit::EventLoop& loop)
-    : timer3_(timer3), memo_(memo), values_(values), sound_(sound), loop_(loop) {}
+    : values_(values), sound_(sound), loop_(loop) {}
 
-void CallAnnouncer::Timer3Timer() {
-    timer3_.SetEnabled(false);
+void CallAnnouncer::Poll() {
+    announcing_ = true;
     try {
         PlayAll();
     } catch (const std::exception&) {
         // The file stays where it could not be taken, and the next poll tries again.
     }
-    timer3_.SetEnabled(true);
+    announcing_ = false;
 }
 
 void CallAnnouncer::PlayAll() {
@@ -43,16 +42,17 @@ void CallAnnouncer::PlayAll() {
         return;
     }
     // Taking the file deletes it before anything plays.
-    memo_.Lines.SetText(call_file_->Take());
+    toolkit::LineBuffer lines;
+    lines.SetText(call_file_->Take());
     std::size_t played = 0;
-    for (std::size_t i = 0; i < memo_.Lines.Count(); ++i) {
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
         if (loop_.Quitting()) {
             // The program is ending in the middle of the run: what has not started yet is
             // given back, so that the next start plays exactly the rest.
-            PutBackFrom(i);
+            PutBackFrom(lines, i);
             break;
         }
-        auto number = SoundNumber(memo_.Lines.Line(i));
+        auto number = SoundNumber(lines.Line(i));
         // A line that selects no sound plays nothing and gets no pause; the run goes on, as
         // the file is gone and its later lines would be lost otherwise.
         if (!number || *number < 0 || std::size_t(*number) >= values_.SoundFiles.size()) {
@@ -62,7 +62,7 @@ void CallAnnouncer::PlayAll() {
             // No ticks run while sounds play: a runaway file must not mute the board for days.
             platform::LogLine("call file: played " + std::to_string(kMaxSoundsPerCall) +
                               " sounds; lines " + std::to_string(i + 1) + " to " +
-                              std::to_string(memo_.Lines.Count()) + " are skipped");
+                              std::to_string(lines.Count()) + " are skipped");
             break;
         }
         Play(values_.SoundFiles[std::size_t(*number)]);
@@ -71,10 +71,10 @@ void CallAnnouncer::PlayAll() {
     }
 }
 
-void CallAnnouncer::PutBackFrom(std::size_t first_line) {
+void CallAnnouncer::PutBackFrom(const toolkit::LineBuffer& lines, std::size_t first_line) {
     std::string rest;
-    for (std::size_t i = first_line; i < memo_.Lines.Count(); ++i) {
-        rest += memo_.Lines.Line(i) + "\r\n";
+    for (std::size_t i = first_line; i < lines.Count(); ++i) {
+        rest += lines.Line(i) + "\r\n";
     }
     call_file_->PutBack(rest);
 }

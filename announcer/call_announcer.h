@@ -7,8 +7,7 @@
 #include "platform/sound_output.h"
 #include "settings/settings.h"
 #include "toolkit/event_loop.h"
-#include "toolkit/memo.h"
-#include "toolkit/timer.h"
+#include "toolkit/line_buffer.h"
 
 namespace announcer {
 
@@ -25,15 +24,18 @@ std::optional<std::int32_t> SoundNumber(std::string line);
 // Polls for the call file and plays the sounds that its lines number.
 class CallAnnouncer {
   public:
-    CallAnnouncer(toolkit::Timer& timer3, toolkit::Memo& memo, const settings::Settings& values,
-                  platform::SoundOutput& sound, toolkit::EventLoop& loop);
+    // The call file's name is read from `values` at every poll.
+    CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
+                  toolkit::EventLoop& loop);
 
-    // One tick of Timer3: stops the timer, takes the call file if there is one, plays its
-    // sounds one after another with a second's pause after each, and starts the timer again,
-    // so the next poll comes a full interval after the run. While sounds play no other tick
-    // runs, but the window keeps answering the window system. When the program ends during
-    // the run, the lines not yet started go back as a request. Lets no error escape.
-    void Timer3Timer();
+    // One poll: takes the call file if there is one and plays its sounds one after another
+    // with a second's pause after each. While sounds play no tick runs, but the window keeps
+    // answering the window system. When the program ends during the run, the lines not yet
+    // started go back as a request. Lets no error escape.
+    void Poll();
+
+    // True from the start of a poll to its end: sounds may be playing.
+    bool Announcing() const { return announcing_; }
 
     // What became of the call files so far.
     platform::DroppedFile::Tally RequestCounts() const {
@@ -42,16 +44,15 @@ class CallAnnouncer {
 
   private:
     void PlayAll();
-    void PutBackFrom(std::size_t first_line);
+    void PutBackFrom(const toolkit::LineBuffer& lines, std::size_t first_line);
     void Play(const std::string& name);
 
-    toolkit::Timer& timer3_;
-    toolkit::Memo& memo_;
     const settings::Settings& values_;
     platform::SoundOutput& sound_;
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
     std::string call_file_name_;
+    bool announcing_ = false;
 };
 
 }  // namespace announcer

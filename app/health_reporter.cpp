@@ -27,7 +27,7 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-HealthReporter::HealthReporter(TForm1& form, const HealthServices& services,
+HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& services,
                                HealthSettings settings)
     : form_(form),
       services_(services),

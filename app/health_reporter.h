@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/form1.h"
+#include "app/display_window.h"
 #include "monitoring/health_figures.h"
 #include "monitoring/observed_sound_output.h"
 #include "monitoring/observed_window_system.h"
@@ -48,7 +48,7 @@ class HealthReporter {
     static constexpr platform::Millis kFrameRefreshInterval = 60000;
     static constexpr int kThumbnailWidth = 480;
 
-    HealthReporter(TForm1& form, const HealthServices& services, HealthSettings settings);
+    HealthReporter(DisplayWindow& form, const HealthServices& services, HealthSettings settings);
     ~HealthReporter();
     HealthReporter(const HealthReporter&) = delete;
     HealthReporter& operator=(const HealthReporter&) = delete;
@@ -64,7 +64,7 @@ class HealthReporter {
     void WriteThumbnail();
     double WallTimeOf(platform::Millis at) const;
 
-    TForm1& form_;
+    DisplayWindow& form_;
     HealthServices services_;
     HealthSettings settings_;
     toolkit::Timer metrics_timer_;

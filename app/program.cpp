@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "app/form1.h"
+#include "app/display_window.h"
 
 namespace app {
 
 void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
                 const HealthServices* health, HealthSettings settings) {
-    TForm1 form(app, sound);
+    DisplayWindow form(app, sound);
     std::unique_ptr<HealthReporter> reporter;
     if (health != nullptr) {
         reporter = std::make_unique<HealthReporter>(form, *health, std::move(settings));

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/form1.h"
+#include "app/display_window.h"
 #include "board/board_poller.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/jpeg_fixture.h"
@@ -26,7 +26,7 @@ void CaptionOf100000Lines(benchmark::State& state) {
     label.SetMaxHeight(870);
     for (auto _ : state) {
         lines.SetText(text);
-        label.SetCaption(board::BoardCaption(lines));
+        label.SetCaption(board::BoardText(lines));
         label.SetCaption("");
     }
     state.SetLabel("split, reverse and measure 100000 lines");
@@ -42,15 +42,16 @@ void DrawFourLineBoard(benchmark::State& state) {
     testing_support::FakeWindowSystem windows(clock, {1920, 1080});
     testing_support::FakeSoundOutput sound(clock);
     toolkit::Application app(clock, windows, "infoscreen");
-    app::TForm1 form(app, sound);
-    form.Show();
+    app::DisplayWindow display(app, sound);
+    display.Show();
     testing_support::WriteFile("vivod.txt", "text mode");
-    form.Timer2Timer();
+    windows.WakeAt(250);
+    app.Run([&] { return clock.Now() >= 250; });
     int round = 0;
     for (auto _ : state) {
         // A new text each time, as a new board file brings.
-        form.Label3.SetCaption("Окно " + std::to_string(round++ % 9) +
-                               "\rТалон A-015\rTicket B-7\rWindow 3\r");
+        display.board_text.SetCaption("Окно " + std::to_string(round++ % 9) +
+                                      "\rТалон A-015\rTicket B-7\rWindow 3\r");
         app.Loop().on_idle();
     }
 }

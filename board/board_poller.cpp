@@ -2,24 +2,33 @@
 
 namespace board {
 
-std::string BoardCaption(const toolkit::LineBuffer& lines) {
-    std::string caption;
+std::string BoardText(const toolkit::LineBuffer& lines) {
+    std::string text;
     std::size_t total = 0;
     for (std::size_t i = 0; i < lines.Count(); ++i) {
         total += lines.Line(i).size() + 1;
     }
-    caption.reserve(total);
+    text.reserve(total);
     for (std::size_t i = lines.Count(); i-- > 0;) {
-        caption += lines.Line(i);
-        caption += '\r';
+        text += lines.Line(i);
+        text += '\r';
     }
-    return caption;
+    return text;
 }
 
-BoardPoller::BoardPoller(DisplayParts& parts, toolkit::Memo& memo3, const platform::Clock& clock)
-    : parts_(parts), memo3_(memo3), board_file_(kBoardFileName, platform::kBoardFileLimit, clock) {}
+BoardRequest ParseBoardFile(std::string_view file) {
+    toolkit::LineBuffer lines;
+    lines.SetText(file);
+    if (lines.Line(0) == kBackToSlidesLine) {
+        return {true, {}};
+    }
+    return {false, BoardText(lines)};
+}
 
-void BoardPoller::Timer2Timer() {
+BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock)
+    : mode_(mode), board_file_(kBoardFileName, platform::kBoardFileLimit, clock) {}
+
+void BoardPoller::Poll() {
     try {
         if (board_file_.Present()) {
             ShowBoardFile();
@@ -30,26 +39,23 @@ void BoardPoller::Timer2Timer() {
 }
 
 void BoardPoller::ShowBoardFile() {
-    parts_.Label3.SetCaption("");
-    parts_.Label4.SetCaption("");
+    mode_.ClearText();
     try {
         // Taking the file claims and deletes it in one go, so that a newer file written while
         // we work is never deleted unread.
-        memo3_.Lines.SetText(board_file_.Take());
-        if (memo3_.Lines.Line(0) == "@") {
-            EnterSlideMode(parts_);
+        BoardRequest request = ParseBoardFile(board_file_.Take());
+        if (request.back_to_slides) {
+            mode_.EnterSlides();
         } else {
-            EnterTextMode(parts_);
-            parts_.Label3.SetCaption(BoardCaption(memo3_.Lines));
+            mode_.EnterText(std::move(request.text));
         }
-        memo3_.Lines.Clear();
     } catch (const std::exception&) {
         // The writer is still at work, or the file went away: the next poll tries again.
     }
 }
 
 void BoardPoller::ReturnToSlides() {
-    EnterSlideMode(parts_);
+    mode_.EnterSlides();
     board_file_.TakeKeptFileAgain();
 }
 

@@ -20,23 +20,31 @@ std::string SoundEntry(const std::string& line) {
 
 }  // namespace
 
-bool ReadSettings(toolkit::LineBuffer& memo, Settings& values) {
-    bool read = false;
+bool ParseSettings(std::string_view text, Settings& values) {
     try {
-        memo.LoadFromFile("Settings.ini", platform::kSettingsLimit);
-        values.CallFileName = PositionalValue(memo.Line(0));
-        values.SlideSeconds = StrToInt(PositionalValue(memo.Line(1)));
+        toolkit::LineBuffer lines;
+        lines.SetText(text);
+        values.CallFileName = PositionalValue(lines.Line(0));
+        values.SlideSeconds = StrToInt(PositionalValue(lines.Line(1)));
         // Line 2 converted, so there are at least two lines.
-        values.SoundFiles.assign(memo.Count() - 2, std::string());
+        values.SoundFiles.assign(lines.Count() - 2, std::string());
         for (std::size_t k = 0; k < values.SoundFiles.size(); ++k) {
-            values.SoundFiles[k] = SoundEntry(memo.Line(k + 2));
+            values.SoundFiles[k] = SoundEntry(lines.Line(k + 2));
         }
-        read = true;
+        return true;
     } catch (const std::exception&) {
-        read = false;
+        return false;
     }
-    memo.Clear();
-    return read;
+}
+
+bool ReadSettings(Settings& values) {
+    std::string text;
+    try {
+        text = platform::ReadSharedFile(kSettingsFileName, platform::kSettingsLimit);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return ParseSettings(text, values);
 }
 
 }  // namespace settings

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+
 #include "toolkit/line_buffer.h"
 
 namespace settings {
@@ -18,10 +20,17 @@ struct Settings {
 // The longest value that a line gives.
 inline constexpr std::size_t kMaxValueLength = 50;
 
-// Reads "Settings.ini" of the current directory through the line buffer `memo` into `values`.
-// True when every step succeeded. On a failure the steps end there, so the values read before
-// it stay and the others keep what they held. The buffer is empty afterwards either way.
-// Shows nothing and lets no error escape.
-bool ReadSettings(toolkit::LineBuffer& memo, Settings& values);
+inline constexpr const char* kSettingsFileName = "Settings.ini";
+
+// Takes the values from the text of a settings file: the first nine characters of lines 1
+// and 2 are skipped whatever they hold, the rest is the value; a sound line is what follows
+// its first "=", or the whole line. True when every value was taken. On a failure the steps
+// end there, so the values taken before it stay and the others keep what they held.
+bool ParseSettings(std::string_view text, Settings& values);
+
+// Reads "Settings.ini" of the current directory into `values` as ParseSettings does; a file
+// that cannot be read is a failure that changes nothing. Shows nothing and lets no error
+// escape.
+bool ReadSettings(Settings& values);
 
 }  // namespace settings

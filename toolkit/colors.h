@@ -4,14 +4,13 @@
 
 namespace toolkit {
 
-// The system colours the window's description names.
+// The named colours of windows and their views: a light grey face with white and grey
+// bevels, black text.
 inline constexpr platform::Color clBtnFace = 0xD4D0C8;
 inline constexpr platform::Color clBtnHighlight = 0xFFFFFF;
 inline constexpr platform::Color clBtnShadow = 0x808080;
 inline constexpr platform::Color clBtnText = 0x000000;
 inline constexpr platform::Color clWindowText = 0x000000;
-inline constexpr platform::Color clRed = 0xFF0000;
-inline constexpr platform::Color clBlue = 0x0000FF;
 // The desktop colour: a deep navy, readable over a light frame picture from across a room.
 inline constexpr platform::Color clBackground = 0x0B2A5B;
 

@@ -89,7 +89,7 @@ void Form::Show() {
     options.bounds = window_bounds_;
     options.borderless = border_style_ == BorderStyle::None;
     options.stay_on_top = form_style_ == FormStyle::StayOnTop;
-    options.hide_pointer = true;  // nobody points at a display
+    options.hide_pointer = pointer_hidden_;
     window_ = app_.Windows().CreateWindow(options);
     app_.Register(window_, this);
     if (OnShow) {
@@ -121,7 +121,7 @@ void Form::HandleEvent(const platform::WindowEvent& event) {
             }
             break;
         default:
-            break;  // the display takes no keyboard or mouse input
+            break;  // a form takes no keyboard or mouse input
     }
 }
 

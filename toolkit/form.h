@@ -33,6 +33,8 @@ class Form : public Control, public WindowClient {
     void SetWindowState(WindowState state);
     void SetFormStyle(FormStyle style);
     void SetColor(Color color);
+    // Hides the mouse pointer while it is over the window; takes effect when first shown.
+    void SetPointerHidden(bool hidden) { pointer_hidden_ = hidden; }
 
     // The show handler.
     std::function<void()> OnShow;
@@ -64,6 +66,7 @@ class Form : public Control, public WindowClient {
     Color color_ = clBtnFace;
     platform::WindowId window_ = 0;
     bool showing_ = false;
+    bool pointer_hidden_ = false;
     bool dirty_ = true;
     platform::Bitmap frame_;
 };

@@ -195,7 +195,7 @@ void Label::Relayout() {
     if (lines_.empty()) {
         lines_.emplace_back();  // an empty caption is one empty line
     }
-    // An empty caption still measures as one blank, as the system's labels do.
+    // An empty caption still measures as one blank, so an empty label keeps a width.
     if (caption_.empty()) {
         widest = font_->TextWidth(" ");
     }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings::TryStrToInt(lines.Line(i));
         announcer::SoundNumber(lines.Line(i));
     }
-    const std::string caption = board::BoardCaption(lines);
+    const std::string caption = board::BoardText(lines);
     toolkit::CaptionLineCount(caption);
     toolkit::PrepareCaptionLine(text);
     platform::DecodeUtf8(platform::DisplayUtf8(text));

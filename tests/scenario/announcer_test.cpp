@@ -20,7 +20,7 @@ TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {
     Call(500, "1\r\n_2\r\n0\r\n");
     At(1001, [&] { EXPECT_FALSE(Exists("call.txt")); });
     // The run ended at 5.5 s and the next poll comes a full second later.
-    At(5501, [&] { EXPECT_EQ(form->Timer3.Due(), 6500); });
+    At(5501, [&] { EXPECT_EQ(display->call_poll_timer.Due(), 6500); });
     RunUntil(10000);
     // Polls at 1 s; each sound lasts 0.5 s and is followed by a second of silence.
     EXPECT_EQ(
@@ -35,7 +35,7 @@ TEST_F(Announcer, NoOtherTickRunsWhileSoundsPlayAndTheyComeRightAfter) {
     At(2000, [&] { WriteFile("vivod.txt", "during the call"); });
     At(9999, [&] {
         EXPECT_TRUE(Exists("vivod.txt"));  // no poll during the sound and the pause
-        EXPECT_EQ(form->Slides.SlideIndex, 0);
+        EXPECT_EQ(display->SlideShow().NextIndex(), 0u);
     });
     At(11001, [&] {
         EXPECT_FALSE(Exists("vivod.txt"));  // taken at once after the run
@@ -112,7 +112,7 @@ TEST_F(AnnouncerSettings, AnEmptyCallFileNameNeverFindsAFile) {
     WriteFile("call.txt", "0");
     Start();
     RunUntil(5000);
-    EXPECT_TRUE(form->Settings.CallFileName.empty());
+    EXPECT_TRUE(display->settings.CallFileName.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_TRUE(Exists("call.txt"));
 }

@@ -23,17 +23,16 @@ TEST_F(Board, TextModeWithinAPollAndBackAfter120Seconds) {
     At(5201, [&] {
         EXPECT_TRUE(TextMode());
         EXPECT_FALSE(Exists("vivod.txt"));
-        EXPECT_EQ(form->Label3.Caption(), "C\rB\rA\r");
-        EXPECT_EQ(form->Memo3.Lines.Count(), 0u);
+        EXPECT_EQ(display->board_text.Caption(), "C\rB\rA\r");
     });
     At(125199, [&] { EXPECT_TRUE(TextMode()); });
     At(125201, [&] {
         EXPECT_TRUE(SlideMode());
-        EXPECT_EQ(form->Label4.Caption(), "");
-        EXPECT_EQ(form->Slides.SlideIndex, 0);  // no slide came in text mode
+        EXPECT_EQ(display->SlideShow().NextIndex(), 0u);  // no slide came in text mode
     });
-    At(135199, [&] { EXPECT_EQ(form->Slides.SlideIndex, 0); });
-    At(135201, [&] { EXPECT_EQ(form->Slides.SlideIndex, 1); });  // one full interval later
+    At(135199, [&] { EXPECT_EQ(display->SlideShow().NextIndex(), 0u); });
+    At(135201,
+       [&] { EXPECT_EQ(display->SlideShow().NextIndex(), 1u); });  // one full interval later
     RunUntil(136000);
 }
 
@@ -42,7 +41,7 @@ TEST_F(Board, AtSignInSlideModeChangesNothing) {
     At(5300, [&] {
         EXPECT_TRUE(SlideMode());
         EXPECT_FALSE(Exists("vivod.txt"));
-        EXPECT_EQ(form->Timer1.Due(), 10000);  // the slide countdown runs on undisturbed
+        EXPECT_EQ(display->slide_timer.Due(), 10000);  // the slide countdown runs on undisturbed
     });
     RunUntil(5400);
 }
@@ -52,7 +51,7 @@ TEST_F(Board, ASecondFileReplacesTheTextWithoutRestartingThe120Seconds) {
     Board_(61050, "second");
     At(61201, [&] {
         EXPECT_TRUE(TextMode());
-        EXPECT_EQ(form->Label3.Caption(), "second\r");
+        EXPECT_EQ(display->board_text.Caption(), "second\r");
     });
     At(121199, [&] { EXPECT_TRUE(TextMode()); });
     At(121201, [&] { EXPECT_TRUE(SlideMode()); });
@@ -64,10 +63,10 @@ TEST_F(Board, AtSignEndsTextModeAtOnce) {
     Board_(3050, "@");
     At(3201, [&] {
         EXPECT_TRUE(SlideMode());
-        EXPECT_EQ(form->Timer1.Due(), 13200);  // started afresh
+        EXPECT_EQ(display->slide_timer.Due(), 13200);  // started afresh
     });
     Board_(4050, "again");
-    At(4201, [&] { EXPECT_EQ(form->Timer4.Due(), 124200); });  // a new 120 s
+    At(4201, [&] { EXPECT_EQ(display->text_mode_timeout.Due(), 124200); });  // a new 120 s
     RunUntil(4300);
 }
 
@@ -85,7 +84,7 @@ TEST_P(BoardContent, ShowsWhatTheLinesSay) {
     WriteFile("vivod.txt", c.file);
     RunUntil(250);
     EXPECT_EQ(c.text_mode ? TextMode() : SlideMode(), true);
-    EXPECT_EQ(form->Label3.Caption(), c.caption);
+    EXPECT_EQ(display->board_text.Caption(), c.caption);
     EXPECT_FALSE(Exists("vivod.txt"));
 }
 
@@ -113,11 +112,11 @@ TEST_F(Board, AFileStillBeingWrittenWaitsForItsWriter) {
     At(3000, [&] {
         // The labels were emptied, nothing else changed, and the file stays.
         EXPECT_TRUE(Exists("vivod.txt"));
-        EXPECT_EQ(form->Label3.Caption(), "");
-        EXPECT_TRUE(form->Timer4.Enabled());
+        EXPECT_EQ(display->board_text.Caption(), "");
+        EXPECT_TRUE(display->text_mode_timeout.Enabled());
         writer->Close();
     });
-    At(3200, [&] { EXPECT_EQ(form->Label3.Caption(), "new text\r"); });
+    At(3200, [&] { EXPECT_EQ(display->board_text.Caption(), "new text\r"); });
     RunUntil(3300);
     EXPECT_FALSE(Exists("vivod.txt"));
 }
@@ -152,8 +151,8 @@ TEST_F(Board, HugeAndBinaryFilesKeepTheDisplayRunning) {
     WriteFile("vivod.txt", many);
     RunUntil(300);
     EXPECT_TRUE(TextMode());
-    EXPECT_EQ(form->Label3.Caption().substr(0, 12), "line 99999\rl");
-    EXPECT_EQ(form->Label3.Height(), 1080 - 210);
+    EXPECT_EQ(display->board_text.Caption().substr(0, 12), "line 99999\rl");
+    EXPECT_EQ(display->board_text.Height(), 1080 - 210);
     std::string garbage;
     for (int i = 0; i < 256 * 8; ++i) {
         garbage += char(i * 37 % 256);
@@ -177,8 +176,8 @@ TEST_F(Board, TenMillionLinesShowTheLastOnTop) {
     many = {};
     RunUntil(300);
     ASSERT_TRUE(TextMode());
-    EXPECT_EQ(form->Label3.Caption().substr(0, 7), "last\rx\r");
-    EXPECT_EQ(form->Label3.Height(), 1080 - 210);
+    EXPECT_EQ(display->board_text.Caption().substr(0, 7), "last\rx\r");
+    EXPECT_EQ(display->board_text.Height(), 1080 - 210);
     // The text is on screen: some ink of the board colour in the label's first line.
     bool ink = false;
     for (int x = 400; x < 1900 && !ink; x += 2) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/display_window.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -36,9 +36,9 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     // When set, each box is closed by a key press this long after it opened, as if someone
     // were there.
     std::optional<Millis> close_boxes_after;
-    std::unique_ptr<app::TForm1> form;
+    std::unique_ptr<app::DisplayWindow> display;
 
-    ~Harness() override { form.reset(); }
+    ~Harness() override { display.reset(); }
 
     void Opened(const std::string& text, const std::string& caption,
                 toolkit::MessageIcon icon) override {
@@ -65,8 +65,8 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
 
     // Creates the window and shows it: start-up runs, nothing is dispatched yet.
     void Start() {
-        form = std::make_unique<app::TForm1>(app, sound);
-        form->Show();
+        display = std::make_unique<app::DisplayWindow>(app, sound);
+        display->Show();
     }
     // Runs the main loop until the virtual time `until`.
     void RunUntil(Millis until) {
@@ -85,16 +85,11 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
 
     platform::Color ScreenAt(int x, int y) {
         app.Loop().on_idle();
-        return form->Frame().At(x, y);
+        return display->Frame().At(x, y);
     }
-    bool TextMode() const {
-        return !form->Timer1.Enabled() && form->Timer4.Enabled() && form->Image2.Left() == 20 &&
-               form->Image1.Left() == 1920 + 100;
-    }
-    bool SlideMode() const {
-        return form->Timer1.Enabled() && !form->Timer4.Enabled() && form->Image1.Left() == 20 &&
-               form->Image2.Left() == 1920 + 100 && form->Label3.Caption().empty();
-    }
+    // The display mode (the views and timers of each mode are checked where it is made).
+    bool TextMode() const { return display->DisplayMode().Current() == board::Mode::Text; }
+    bool SlideMode() const { return display->DisplayMode().Current() == board::Mode::Slides; }
 };
 
 }  // namespace scenario

@@ -57,18 +57,18 @@ class Health : public Harness {
         app::HealthSettings settings;
         settings.metrics_folder = "metrics";
         settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
-        form = std::make_unique<app::TForm1>(observed_app, observed_sound);
+        display = std::make_unique<app::DisplayWindow>(observed_app, observed_sound);
         reporter = std::make_unique<app::HealthReporter>(
-            *form,
+            *display,
             app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
             settings);
-        form->Show();
+        display->Show();
         reporter->Check();
     }
     // The window goes before the application it belongs to, which is ours, not the harness's.
     void TearDown() override {
         reporter.reset();
-        form.reset();
+        display.reset();
     }
     void RunUntil(Millis until) {
         windows.WakeAt(until);

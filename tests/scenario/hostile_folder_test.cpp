@@ -86,13 +86,13 @@ TEST_P(HostileFolder, TheDisplayGoesOnAndNothingIsReplayedOrLost) {
     Start();
     RunUntil(5000);
 
-    // A normal request after it: taken and shown (a folder at the board file's name can take
-    // no file; the folder is ignored, as the rules say).
+    // A normal request after it: taken and shown (a folder at the board file's name leaves no
+    // room for a file, and the folder itself is never taken).
     if (!(c.role == Role::BoardFile && c.thing == Thing::Folder)) {
         Drop(5050, "vivod.txt", "after");
         At(5300, [&] {
             EXPECT_TRUE(TextMode());
-            EXPECT_EQ(form->Label3.Caption(), "after\r");
+            EXPECT_EQ(display->board_text.Caption(), "after\r");
         });
     }
     if (!(c.role == Role::CallFile && c.thing == Thing::Folder)) {

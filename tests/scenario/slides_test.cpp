@@ -22,11 +22,12 @@ TEST_F(Slides, RotationTakesNPlusOneTicksInListingOrder) {
         {"a.jpg", 0xE00000}, {"b.jpg", 0x00C000}, {"c.jpg", 0x0000E0}};
     WriteDemo(10, {0xE00000, 0x00C000, 0x0000E0});
     Start();
-    ASSERT_EQ(form->Slides.SlideCount, 3);
+    const std::vector<std::string>& paths = display->SlideShow().Paths();
+    ASSERT_EQ(paths.size(), 3u);
     std::vector<platform::Color> order;
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(form->Slides.SlidePaths[i], "img\\" + form->Memo1.Lines.Line(i));
-        order.push_back(colours.at(form->Memo1.Lines.Line(i)));
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(path.starts_with("img/")) << path;
+        order.push_back(colours.at(path.substr(4)));
     }
     std::vector<platform::Color> expected = {kBackground, order[0], order[1], order[2],
                                              order[2],    order[0], order[1]};
@@ -51,8 +52,8 @@ TEST_F(Slides, NoSlidesLeaveTheBackgroundAndReportNothing) {
     WriteDemo(1);
     Start();
     RunUntil(5500);
-    EXPECT_EQ(form->Slides.SlideCount, 0);
-    EXPECT_EQ(form->Slides.SlideIndex, 0);
+    EXPECT_TRUE(display->SlideShow().Paths().empty());
+    EXPECT_EQ(display->SlideShow().NextIndex(), 0u);
     EXPECT_TRUE(Near(Shown(), kBackground));
     EXPECT_TRUE(boxes.empty());
 }
@@ -69,7 +70,7 @@ TEST_F(Slides, ABrokenSlideIsReportedAtItsTurnAndTheRotationWaitsThere) {
     EXPECT_EQ(boxes[0].text, "JPEG error #53.");
     EXPECT_EQ(boxes[0].at, 10000);
     EXPECT_EQ(boxes[1].at, 30000);
-    EXPECT_EQ(form->Slides.SlideIndex, 0);
+    EXPECT_EQ(display->SlideShow().NextIndex(), 0u);
 }
 
 TEST_F(Slides, OpenErrorsNameTheFullPath) {
@@ -101,9 +102,9 @@ TEST_F(Slides, UnknownExtensionsAndLongNames) {
     At(15000, [&] { EXPECT_TRUE(Near(Shown(), 0x00C000)); });
     RunUntil(16000);
     EXPECT_TRUE(boxes.empty());  // the whole path was kept
-    EXPECT_THROW(form->Image1.LoadFromFile("img/notes.txt"), std::runtime_error);
+    EXPECT_THROW(display->slide_view.LoadFromFile("img/notes.txt"), std::runtime_error);
     try {
-        form->Image1.LoadFromFile("img/picture.PNG");
+        display->slide_view.LoadFromFile("img/picture.PNG");
         ADD_FAILURE() << "a .PNG file was loaded";
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()), "Unknown picture file extension (.PNG)");
@@ -117,8 +118,7 @@ TEST_F(Slides, AtMost101AreListed) {
         WriteFile("img/" + std::to_string(i) + ".JPG", "");
     }
     Start();
-    EXPECT_EQ(form->Slides.SlideCount, 101);
-    EXPECT_EQ(form->Memo1.Lines.Count(), 101u);
+    EXPECT_EQ(display->SlideShow().Paths().size(), 101u);
 }
 
 // A "\\" in a name that the folder lists is part of the name, not a separator.
@@ -137,9 +137,9 @@ TEST_F(Slides, AOneSlideShowDecodesItsPictureOnce) {
     Start();
     RunUntil(1100);
     ASSERT_TRUE(Near(Shown(), 0xE00000));
-    const toolkit::Picture* first = form->Image1.CurrentPicture();
+    const toolkit::Picture* first = display->slide_view.CurrentPicture();
     RunUntil(5100);  // turns at 1, 3 and 5 s (the last slide stays two intervals)
-    EXPECT_EQ(form->Image1.CurrentPicture(), first);
+    EXPECT_EQ(display->slide_view.CurrentPicture(), first);
     EXPECT_TRUE(boxes.empty());
     std::remove("img/a.jpg");
     close_boxes_after = 100;

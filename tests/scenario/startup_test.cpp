@@ -13,39 +13,30 @@ TEST_F(Startup, LaysTheScreenOutFromTheScreenSize) {
     WriteDemo(15);
     Start();
     EXPECT_TRUE(boxes.empty());
-    app::TForm1& f = *form;
-    EXPECT_EQ(app::Form1, &f);
+    app::DisplayWindow& f = *display;
     EXPECT_EQ(f.BoundsRect(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(f.Panel1.BoundsRect(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(f.Image3.BoundsRect(), (Rect{1, 1, 1918, 1078}));
-    EXPECT_EQ(f.Image1.BoundsRect(), (Rect{20, 40, 1880, 990}));
-    EXPECT_EQ(f.Image2.BoundsRect(), (Rect{2020, 40, 1880, 990}));
-    EXPECT_EQ(f.Image1.GetConstraints().MinWidth, 1880);
-    EXPECT_EQ(f.Image1.GetConstraints().MaxWidth, 1920);
-    EXPECT_EQ(f.Image1.GetConstraints().MinHeight, 990);
-    EXPECT_EQ(f.Image1.GetConstraints().MaxHeight, 0);
-    EXPECT_EQ(f.Label1.Left(), 165);
-    EXPECT_EQ(f.Label1.Font().pixel_height, 33);
-    EXPECT_EQ(f.Label2.Left(), 50);
-    EXPECT_EQ(f.Label2.Top(), 1065);
-    EXPECT_EQ(f.Label2.Font().pixel_height, 9);
-    EXPECT_EQ(f.Label3.Left(), 400);
-    EXPECT_EQ(f.Label3.Top(), 100);
-    EXPECT_EQ(f.Label3.GetConstraints().MaxHeight, 870);
-    EXPECT_EQ(f.Label4.Left(), 100);
-    EXPECT_EQ(f.Label4.Top(), 960);
-    EXPECT_EQ(f.Memo3.Left(), 2020);
-    EXPECT_EQ(f.Memo.Left(), 2020);
-    EXPECT_EQ(f.Memo1.Left(), 32);
-    EXPECT_EQ(f.Settings.SlideSeconds, 15);
-    EXPECT_EQ(f.Timer1.Interval(), 15000u);
-    EXPECT_TRUE(f.Timer1.Enabled() && f.Timer2.Enabled() && f.Timer3.Enabled());
-    EXPECT_FALSE(f.Timer4.Enabled());
-    EXPECT_EQ(f.Timer2.Interval(), 200u);
-    EXPECT_EQ(f.Timer4.Interval(), 120000u);
-    EXPECT_EQ(f.Memo.Lines.Count(), 0u);
-    EXPECT_EQ(f.Memo1.Lines.Count(), 0u);  // the design-time line is gone
-    EXPECT_EQ(f.Memo2.Lines.Line(0), "Memo2");
+    EXPECT_EQ(f.panel.BoundsRect(), (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(f.background_view.BoundsRect(), (Rect{1, 1, 1918, 1078}));
+    EXPECT_EQ(f.slide_view.BoundsRect(), (Rect{20, 40, 1880, 990}));
+    EXPECT_EQ(f.frame_view.BoundsRect(), (Rect{2020, 40, 1880, 990}));
+    EXPECT_EQ(f.slide_view.GetConstraints().MinWidth, 1880);
+    EXPECT_EQ(f.slide_view.GetConstraints().MaxWidth, 1920);
+    EXPECT_EQ(f.slide_view.GetConstraints().MinHeight, 990);
+    EXPECT_EQ(f.slide_view.GetConstraints().MaxHeight, 0);
+    EXPECT_EQ(f.version_label.Left(), 50);
+    EXPECT_EQ(f.version_label.Top(), 1065);
+    EXPECT_EQ(f.version_label.Font().pixel_height, 9);
+    EXPECT_EQ(f.board_text.Left(), 400);
+    EXPECT_EQ(f.board_text.Top(), 100);
+    EXPECT_EQ(f.board_text.GetConstraints().MaxHeight, 870);
+    EXPECT_EQ(f.settings.SlideSeconds, 15);
+    EXPECT_EQ(f.slide_timer.Interval(), 15000u);
+    EXPECT_TRUE(f.slide_timer.Enabled() && f.board_poll_timer.Enabled() &&
+                f.call_poll_timer.Enabled());
+    EXPECT_FALSE(f.text_mode_timeout.Enabled());
+    EXPECT_EQ(f.board_poll_timer.Interval(), 200u);
+    EXPECT_EQ(f.text_mode_timeout.Interval(), 120000u);
+    EXPECT_EQ(f.call_poll_timer.Interval(), 1000u);
 
     // The window is borderless, stay-on-top and covers the screen, normal bounds aside.
     const auto& window = windows.Get(f.Window());
@@ -62,12 +53,31 @@ TEST_F(Startup, LaysTheScreenOutFromTheScreenSize) {
     EXPECT_EQ(ScreenAt(1919, 1079), 0x808080u);
 }
 
-TEST_F(Startup, SmallScreenLayout) {
-    windows.screen = {200, 150};
+// The slide view after start-up, by screen size: half the screen widened to 40 pixels less
+// than its width, 90 pixels less than its height; narrow screens end at the smaller of
+// W/2 + 80 and W, low ones at H/2; exact halves go to the even neighbour.
+TEST_F(Startup, SlideViewLayoutByScreenSize) {
+    struct Case {
+        platform::Size screen;
+        Rect slide_view;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {20, 40, 1880, 990}}, {{1366, 768}, {20, 40, 1326, 678}},
+        {{1366, 765}, {20, 40, 1326, 675}},  {{240, 180}, {20, 40, 200, 90}},
+        {{200, 180}, {20, 40, 180, 90}},     {{100, 180}, {20, 40, 100, 90}},
+        {{1920, 150}, {20, 40, 1880, 75}},   {{1920, 165}, {20, 40, 1880, 82}},
+        {{165, 180}, {20, 40, 162, 90}},     {{200, 150}, {20, 40, 180, 75}},
+    };
     WriteDemo();
-    Start();
-    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 180, 75}));
-    EXPECT_LE(form->Label3.GetConstraints().MaxHeight, 0);  // below zero: no limit
+    for (const Case& c : cases) {
+        windows.screen = c.screen;
+        Start();
+        EXPECT_EQ(display->slide_view.BoundsRect(), c.slide_view)
+            << c.screen.width << "x" << c.screen.height;
+        EXPECT_EQ(display->frame_view.Left(), c.screen.width + 100);
+        EXPECT_EQ(display->frame_view.Width(), c.slide_view.width);
+    }
+    EXPECT_LE(display->board_text.GetConstraints().MaxHeight, 0);  // below zero: no limit
 }
 
 TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
@@ -76,28 +86,28 @@ TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
     WriteFile("vivod.txt", "early");
     At(5000, [&] {
         // The box is open, the main window not yet on screen; the board poll has run.
-        EXPECT_FALSE(windows.Get(form->Window()).visible);
+        EXPECT_FALSE(windows.Get(display->Window()).visible);
         EXPECT_FALSE(testing_support::Exists("vivod.txt"));
-        EXPECT_EQ(form->Label3.Caption(), "early\r");
+        EXPECT_EQ(display->board_text.Caption(), "early\r");
         windows.PressKey(platform::Key::Enter);
     });
-    form = std::make_unique<app::TForm1>(app, sound);
-    form->Show();
+    display = std::make_unique<app::DisplayWindow>(app, sound);
+    display->Show();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Не удалось прочитать файл Settings.ini!");
     EXPECT_EQ(boxes[0].caption, "infoscreen");
     EXPECT_EQ(boxes[0].icon, toolkit::MessageIcon::None);
     EXPECT_EQ(boxes[0].at, 0);
-    const auto& window = windows.Get(form->Window());
+    const auto& window = windows.Get(display->Window());
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(*window.shown_at, 5000);
     // Start-up went on: full layout, 10 s slides, slide view back in place under the text.
-    EXPECT_EQ(form->Timer1.Interval(), 10000u);
-    EXPECT_TRUE(form->Timer1.Enabled());
-    EXPECT_EQ(form->Image1.Left(), 20);
-    EXPECT_EQ(form->Image2.Left(), 2020);
-    EXPECT_EQ(form->Label3.Caption(), "early\r");
-    EXPECT_TRUE(form->Timer4.Enabled());
+    EXPECT_EQ(display->slide_timer.Interval(), 10000u);
+    EXPECT_TRUE(display->slide_timer.Enabled());
+    EXPECT_EQ(display->slide_view.Left(), 20);
+    EXPECT_EQ(display->frame_view.Left(), 2020);
+    EXPECT_EQ(display->board_text.Caption(), "early\r");
+    EXPECT_TRUE(display->text_mode_timeout.Enabled());
 }
 
 TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
@@ -109,13 +119,13 @@ TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
     EXPECT_EQ(boxes[0].text,
               "Cannot open file \"" + dir.path() + "/bg.jpg\". No such file or directory.");
     EXPECT_EQ(boxes[0].icon, toolkit::MessageIcon::Error);
-    EXPECT_TRUE(windows.Get(form->Window()).visible);
-    // Nothing after the background ran: no settings, no slide timer, description layout.
-    EXPECT_FALSE(form->Timer1.Enabled());
-    EXPECT_EQ(form->Timer1.Interval(), 1000u);
-    EXPECT_TRUE(form->Settings.CallFileName.empty());
-    EXPECT_EQ(form->Label3.Left(), 328);
-    EXPECT_EQ(form->Image1.Left(), 9);
+    EXPECT_TRUE(windows.Get(display->Window()).visible);
+    // Nothing after the background ran: no settings, no slide timer, the views where the window was created.
+    EXPECT_FALSE(display->slide_timer.Enabled());
+    EXPECT_EQ(display->slide_timer.Interval(), 1000u);
+    EXPECT_TRUE(display->settings.CallFileName.empty());
+    EXPECT_EQ(display->board_text.Left(), 328);
+    EXPECT_EQ(display->slide_view.Left(), 9);
     EXPECT_EQ(ScreenAt(500, 20), toolkit::clBtnFace);
 }
 
@@ -126,10 +136,10 @@ TEST_F(Startup, BrokenFrameEndsStartUpAfterLoadingIt) {
     Start();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "JPEG error #53.");
-    EXPECT_EQ(form->Timer1.Interval(), 5000u);
-    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 1040, 990}));
-    EXPECT_EQ(form->Label2.Left(), 528);
-    EXPECT_EQ(form->Label3.Left(), 328);
+    EXPECT_EQ(display->slide_timer.Interval(), 5000u);
+    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 1040, 990}));
+    EXPECT_EQ(display->version_label.Left(), 528);
+    EXPECT_EQ(display->board_text.Left(), 328);
 }
 
 TEST_F(Startup, SlideIntervalEdgeCases) {
@@ -137,9 +147,9 @@ TEST_F(Startup, SlideIntervalEdgeCases) {
              {"0", 0u}, {"-5", 4294962296u}, {"3000000", 3000000000u}}) {
         WriteDemo();
         WriteSettings("CallFile=x\nInterval=" + seconds + "\n");
-        form = std::make_unique<app::TForm1>(app, sound);
-        form->Show();
-        EXPECT_EQ(form->Timer1.Interval(), interval) << seconds;
+        display = std::make_unique<app::DisplayWindow>(app, sound);
+        display->Show();
+        EXPECT_EQ(display->slide_timer.Interval(), interval) << seconds;
     }
 }
 
@@ -151,7 +161,6 @@ TEST_F(Startup, ProgramEndsWhenTheWindowIsClosed) {
     });
     app::RunProgram(app, sound);
     EXPECT_EQ(clock.Now(), 3000);
-    EXPECT_EQ(app::Form1, nullptr);
 }
 
 // The frame view stands off screen in slide mode: it is not drawn, so a frame picture that
@@ -170,7 +179,7 @@ TEST_F(Startup, AnUndecodableFrameIsReportedWhenTextModeFirstShowsIt) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "JPEG error #42.");
     EXPECT_EQ(boxes[0].at, 1200);
-    EXPECT_EQ(form->Label3.Caption(), "second\r");
+    EXPECT_EQ(display->board_text.Caption(), "second\r");
     EXPECT_TRUE(testing_support::Near(ScreenAt(100, 900), 0x336699));
 }
 
@@ -180,17 +189,17 @@ TEST_F(Startup, TheViewsFollowAChangeOfScreenSize) {
     windows.screen = {1024, 768};
     WriteDemo();
     Start();
-    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 984, 678}));
+    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 984, 678}));
     windows.screen = {1280, 1024};
-    windows.Post({platform::EventKind::Resized, form->Window(), platform::Key::Other, {}});
+    windows.Post({platform::EventKind::Resized, display->Window(), platform::Key::Other, {}});
     RunUntil(100);
-    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 1024, 934}));  // MaxWidth: 1024
-    EXPECT_EQ(form->Image2.Top(), 40);
-    EXPECT_EQ(form->Image2.Height(), 934);
+    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 1024, 934}));  // MaxWidth: 1024
+    EXPECT_EQ(display->frame_view.Top(), 40);
+    EXPECT_EQ(display->frame_view.Height(), 934);
     windows.screen = {1000, 700};
-    windows.Post({platform::EventKind::Resized, form->Window(), platform::Key::Other, {}});
+    windows.Post({platform::EventKind::Resized, display->Window(), platform::Key::Other, {}});
     RunUntil(200);
-    EXPECT_EQ(form->Image1.BoundsRect(), (Rect{20, 40, 984, 678}));  // MinWidth, MinHeight
+    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 984, 678}));  // MinWidth, MinHeight
 }
 
 }  // namespace

@@ -20,20 +20,15 @@ struct Case {
     Sounds sounds;
 };
 
-class ReadSettingsTable : public ::testing::TestWithParam<Case> {};
+class ParseSettingsTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReadSettingsTable, ReadsPositionalLines) {
+TEST_P(ParseSettingsTable, ReadsPositionalLines) {
     const Case& c = GetParam();
-    TempDir dir;
-    WriteFile("Settings.ini", c.file);
-    toolkit::LineBuffer memo;
-    memo.Add("left over");
     settings::Settings values;
-    EXPECT_EQ(settings::ReadSettings(memo, values), c.result);
+    EXPECT_EQ(settings::ParseSettings(c.file, values), c.result);
     EXPECT_EQ(values.CallFileName, c.call_file);
     EXPECT_EQ(values.SlideSeconds, c.seconds);
     EXPECT_EQ(values.SoundFiles, c.sounds);
-    EXPECT_EQ(memo.Count(), 0u);
 }
 
 const std::string kWorked =
@@ -41,7 +36,7 @@ const std::string kWorked =
     "Sound1=snd\\window1.wav\r\nSound2=snd\\window2.wav";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ReadSettingsTable,
+    Table, ParseSettingsTable,
     ::testing::Values(
         Case{"worked",
              kWorked,
@@ -100,13 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"binary", std::string("\x01\x02\xff\xfe\x80\n\n", 7), false, "", 10, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReadSettings, ReadsTheFileOfTheCurrentFolder) {
+    TempDir dir;
+    WriteFile("Settings.ini", kWorked);
+    settings::Settings values;
+    EXPECT_TRUE(settings::ReadSettings(values));
+    EXPECT_EQ(values.CallFileName, "C:\\Calls\\call.txt");
+    EXPECT_EQ(values.SoundFiles.size(), 3u);
+}
+
 TEST(ReadSettings, MissingFileOrDirectoryChangesNothing) {
     TempDir dir;
-    toolkit::LineBuffer memo;
     settings::Settings values;
-    EXPECT_FALSE(settings::ReadSettings(memo, values));
+    EXPECT_FALSE(settings::ReadSettings(values));
     ::mkdir("Settings.ini", 0755);
-    EXPECT_FALSE(settings::ReadSettings(memo, values));
+    EXPECT_FALSE(settings::ReadSettings(values));
     EXPECT_EQ(values.CallFileName, "");
     EXPECT_EQ(values.SlideSeconds, 10);
     EXPECT_TRUE(values.SoundFiles.empty());

@@ -1,0 +1,169 @@
+#include "app/display_window.h"
+
+#include <string>
+
+#include "app/start_up.h"
+#include "toolkit/colors.h"
+
+#ifndef INFOSCREEN_VERSION
+#define INFOSCREEN_VERSION "dev"
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr unsigned kAllAnchors =
+    toolkit::kAnchorLeft | toolkit::kAnchorTop | toolkit::kAnchorRight | toolkit::kAnchorBottom;
+
+void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, int left, int top,
+                const char* family, bool bold, int height, platform::Color color) {
+    label.SetParent(&parent);
+    label.SetFontFamily(family);
+    label.SetFontBold(bold);
+    label.SetFontHeight(height);
+    label.SetFontColor(color);
+    label.SetBounds(left, top, label.Width(), label.Height());
+}
+
+}  // namespace
+
+DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound)
+    : toolkit::Form(app),
+      slide_timer(app.Loop()),
+      board_poll_timer(app.Loop()),
+      call_poll_timer(app.Loop()),
+      text_mode_timeout(app.Loop()),
+      slide_worker_(&app.Loop().Clock()),
+      slide_show_(slide_view, slide_worker_),
+      display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
+                     [&app] { return app.ScreenSize().width; }}),
+      board_(display_mode_, app.Loop().Clock()),
+      announcer_(settings, sound, app.Loop()) {
+    LayOutAsCreated();
+    CoverTheScreen();
+}
+
+// The bounds before start-up: what shows when start-up ends early. The views are given to the
+// panel bottom to top.
+void DisplayWindow::LayOutAsCreated() {
+    SetWindowLeft(228);
+    SetWindowTop(140);
+    SetWindowWidth(910);
+    SetWindowHeight(526);
+    SetColor(toolkit::clBtnFace);
+    SetWindowState(toolkit::WindowState::Maximized);
+    SetPointerHidden(true);  // nobody points at a display
+    OnShow = [this] { StartShowing(); };
+
+    panel.SetParent(this);
+    panel.SetBounds(0, 0, 894, 488);
+    panel.SetAlign(toolkit::Align::Client);
+
+    background_view.SetParent(&panel);
+    background_view.SetBounds(1, 1, 892, 486);
+    background_view.SetAlign(toolkit::Align::Client);
+
+    slide_view.SetParent(&panel);
+    slide_view.SetBounds(9, 41, 424, 432);
+    slide_view.SetAnchors(kAllAnchors);
+
+    frame_view.SetParent(&panel);
+    frame_view.SetBounds(453, 41, 436, 432);
+    frame_view.SetAnchors(kAllAnchors);
+
+    PlaceLabel(version_label, panel, 528, 472, "MS Sans Serif", false, 11, toolkit::clWindowText);
+    version_label.SetCaption("infoscreen " INFOSCREEN_VERSION);
+    PlaceLabel(board_text, panel, 328, 120, "Comic Sans MS", true, 200, toolkit::clBackground);
+    board_text.SetAlignment(toolkit::Alignment::Center);
+
+    slide_timer.SetEnabled(false);
+    slide_timer.SetOnTimer([this] { TurnSlide(); });
+    board_poll_timer.SetInterval(kBoardPollMillis);
+    board_poll_timer.SetOnTimer([this] { PollBoard(); });
+    call_poll_timer.SetInterval(kCallPollMillis);
+    call_poll_timer.SetOnTimer([this] { PollCalls(); });
+    text_mode_timeout.SetEnabled(false);
+    text_mode_timeout.SetInterval(kTextModeMillis);
+    text_mode_timeout.SetOnTimer([this] { EndTextMode(); });
+}
+
+void DisplayWindow::CoverTheScreen() {
+    const platform::Size screen = App().ScreenSize();
+    // The left edge takes the screen height, not the width; maximised, the window covers the
+    // screen whatever its normal bounds are.
+    SetWindowLeft(screen.height + 100);
+    SetWindowWidth(screen.width);
+    SetWindowHeight(screen.height);
+    SetBorderStyle(toolkit::BorderStyle::None);
+    SetWindowState(toolkit::WindowState::Maximized);
+    SetFormStyle(toolkit::FormStyle::StayOnTop);
+}
+
+void DisplayWindow::StartShowing() {
+    background_view.LoadFromFile(kBackgroundFile);
+    slide_show_.ListSlides();
+    StartUp(*this);
+    slide_show_.PrepareNext();
+}
+
+void DisplayWindow::TurnSlide() {
+    const std::size_t index = slide_show_.NextIndex();
+    try {
+        slide_show_.ShowNext();
+    } catch (const std::exception&) {
+        ++slide_load_errors_;
+        throw;
+    }
+    if (slide_show_.NextIndex() > index) {
+        ++slides_shown_;
+    }
+    TellDisplayTick();
+}
+
+void DisplayWindow::PollBoard() {
+    board_.Poll();
+    TellDisplayTick();
+}
+
+void DisplayWindow::PollCalls() {
+    call_poll_timer.SetEnabled(false);
+    announcer_.Poll();
+    call_poll_timer.SetEnabled(true);
+    TellDisplayTick();
+}
+
+void DisplayWindow::EndTextMode() {
+    board_.ReturnToSlides();
+    TellDisplayTick();
+}
+
+void DisplayWindow::TellDisplayTick() {
+    if (OnDisplayTick) {
+        OnDisplayTick();
+    }
+}
+
+monitoring::DisplayMode DisplayWindow::Mode() const {
+    if (announcer_.Announcing()) {
+        return monitoring::DisplayMode::Announcing;
+    }
+    return display_mode_.Current() == board::Mode::Text ? monitoring::DisplayMode::Text
+                                                        : monitoring::DisplayMode::Slides;
+}
+
+void DisplayWindow::FillHealthFigures(monitoring::HealthFigures& figures) {
+    figures.mode = Mode();
+    figures.slides_shown = slides_shown_;
+    figures.slide_load_errors = slide_load_errors_;
+    auto requests = [](const platform::DroppedFile::Tally& tally) {
+        return monitoring::RequestFigures{tally.taken, tally.set_aside, tally.undeletable};
+    };
+    figures.board_requests = requests(board_.RequestCounts());
+    figures.call_requests = requests(announcer_.RequestCounts());
+    const toolkit::PictureWorker::DecodeTimes times = slide_worker_.DecodeTimesSoFar();
+    figures.slide_decodes = times.decodes;
+    figures.slide_decode_seconds = times.seconds;
+}
+
+}  // namespace app

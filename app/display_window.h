@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "announcer/call_announcer.h"
+#include "board/board_poller.h"
+#include "board/display_mode.h"
+#include "monitoring/health_figures.h"
+#include "platform/sound_output.h"
+#include "settings/settings.h"
+#include "slides/slide_show.h"
+#include "toolkit/form.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_worker.h"
+#include "toolkit/timer.h"
+
+namespace app {
+
+// The message of the settings box.
+inline constexpr const char* kSettingsUnreadable = "Не удалось прочитать файл Settings.ini!";
+// The pictures under the slides and around the board text.
+inline constexpr const char* kBackgroundFile = "bg.jpg";
+inline constexpr const char* kFrameFile = "ramka.jpg";
+// How often the request files are looked for, and how long a board text stays.
+inline constexpr std::uint32_t kBoardPollMillis = 200;
+inline constexpr std::uint32_t kCallPollMillis = 1000;
+inline constexpr std::uint32_t kTextModeMillis = 120000;
+
+// The display's one window, borderless over the whole screen: the background picture, the
+// slides or the board text over the frame picture, and the timers that drive them. Creating
+// it lays it out at the bounds it has before it is shown and starts the two request polls;
+// showing it runs the start-up.
+class DisplayWindow : public toolkit::Form {
+  public:
+    DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound);
+
+    // Turns the slides every SlideSeconds; stopped in text mode and until start-up set it.
+    toolkit::Timer slide_timer;
+    // Fills the window and holds every view; its bevel is the window's edge.
+    toolkit::Panel panel;
+    // "bg.jpg", behind everything, filling the panel.
+    toolkit::Image background_view;
+    // The slides; stands off screen in text mode.
+    toolkit::Image slide_view;
+    // "ramka.jpg": stands in the slide view's place in text mode, off screen otherwise.
+    toolkit::Image frame_view;
+    // "infoscreen" and the version, small, at the bottom left.
+    toolkit::Label version_label;
+    // The lines of the board file, centred, over the frame picture.
+    toolkit::Label board_text;
+    toolkit::Timer board_poll_timer;
+    // Stopped while sounds play, so the next poll comes a full interval after the run.
+    toolkit::Timer call_poll_timer;
+    // Ends text mode kTextModeMillis after it began.
+    toolkit::Timer text_mode_timeout;
+
+    // The values of Settings.ini (defaults until start-up read them).
+    settings::Settings settings;
+
+    // Called after each tick that may have changed what is on screen (a slide, the mode).
+    std::function<void()> OnDisplayTick;
+    // What the display shows now.
+    monitoring::DisplayMode Mode() const;
+    // The display's state and counts, for the health figures (not the times).
+    void FillHealthFigures(monitoring::HealthFigures& figures);
+
+    const slides::SlideShow& SlideShow() const { return slide_show_; }
+    const board::DisplayMode& DisplayMode() const { return display_mode_; }
+
+  private:
+    friend void StartUp(DisplayWindow& window);
+
+    void LayOutAsCreated();
+    void CoverTheScreen();
+    void StartShowing();
+    void TurnSlide();
+    void PollBoard();
+    void PollCalls();
+    void EndTextMode();
+    void TellDisplayTick();
+
+    toolkit::PictureWorker slide_worker_;
+    slides::SlideShow slide_show_;
+    board::DisplayMode display_mode_;
+    board::BoardPoller board_;
+    announcer::CallAnnouncer announcer_;
+    std::uint64_t slides_shown_ = 0;
+    std::uint64_t slide_load_errors_ = 0;
+};
+
+}  // namespace app

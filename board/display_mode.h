@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/timer.h"
+
+namespace board {
+
+enum class Mode { Slides, Text };
+
+// The left edge of the picture view that is shown.
+inline constexpr int kShownViewLeft = 20;
+// The view that is not shown stands this far right of the screen's right edge.
+inline constexpr int kHiddenViewMargin = 100;
+
+// The views and timers whose states make up the display mode.
+struct ModeParts {
+    toolkit::Image& slide_view;
+    toolkit::Image& frame_view;  // the frame picture around the board text
+    toolkit::Label& board_text;
+    toolkit::Timer& slide_timer;
+    toolkit::Timer& text_mode_timeout;  // ends text mode
+    std::function<int()> screen_width;  // read anew at every switch
+};
+
+// The display's mode: the slides, or the board text over the frame picture. The only place
+// that moves the two picture views and starts and stops the slide timer and the text-mode
+// timeout.
+class DisplayMode {
+  public:
+    explicit DisplayMode(ModeParts parts) : parts_(std::move(parts)) {}
+
+    Mode Current() const { return current_; }
+
+    // Puts the slide view in place and the frame view off screen, as slide mode has them,
+    // and touches nothing else: the start-up layout.
+    void PlaceViewsForSlides();
+    // Slide view in place, frame view off screen, board text empty, slides running, timeout
+    // stopped.
+    void EnterSlides();
+    // The frame view in the slide view's place showing `text`, slides stopped, the timeout
+    // running. Entered again, the timeout keeps its phase.
+    void EnterText(std::string text);
+    // Empties the board text and changes nothing else.
+    void ClearText();
+
+  private:
+    int HiddenViewLeft() const { return parts_.screen_width() + kHiddenViewMargin; }
+
+    ModeParts parts_;
+    Mode current_ = Mode::Slides;
+};
+
+}  // namespace board
