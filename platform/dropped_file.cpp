@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <string>
 
 #include "platform/log.h"
@@ -22,6 +23,17 @@ bool AnythingAt(const std::string& path) {
 // Any other error (ENOENT above all: the request went away) is no reason to read in place.
 bool FolderRefusesRename(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+// The text of an error for the log.
+std::string WhatFailed(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        return known.what();
+    } catch (...) {
+        return "unknown error";
+    }
 }
 
 }  // namespace
@@ -94,7 +106,7 @@ std::string DroppedFile::Take() {
             SetAside("it is no regular file");
         } else if (!(handled_ && *handled_ == identity)) {
             try {
-                std::string content = TakeFrom(private_path_, true);
+                std::string content = TakeClaimed();
                 claim_busy_since_.reset();
                 return content;
             } catch (const FileInUse&) {
@@ -109,11 +121,30 @@ std::string DroppedFile::Take() {
     if (!Pending(public_path_)) {
         throw FileError("No request to take");
     }
-    return TakeFrom(public_path_, false);
+    return TakePublic();
 }
 
-std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
+std::string DroppedFile::TakeClaimed() {
     std::optional<OpenFile> file;
+    Open(private_path_, true, file);
+    return ReadAndFinish(*file, true);
+}
+
+std::string DroppedFile::TakePublic() {
+    Claim claim;
+    {
+        std::optional<OpenFile> file;
+        Open(public_path_, false, file);
+        claim = ClaimOpened(*file);
+        if (claim != Claim::Superseded) {
+            return ReadAndFinish(*file, claim == Claim::Claimed);
+        }
+    }
+    // The private name holds a newer version than the one opened, which is closed now.
+    return TakeClaimed();
+}
+
+void DroppedFile::Open(const std::string& source, bool claimed, std::optional<OpenFile>& file) {
     try {
         file.emplace(source, limit_, check_);
     } catch (const FileRefused& error) {
@@ -138,44 +169,40 @@ std::string DroppedFile::TakeFrom(const std::string& source, bool claimed) {
         throw FileInUse();
     }
     Notify(TakeStep::Opened);
-    if (!claimed) {
-        if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
-            claimed = true;
-            claim_pending_ = true;
-            Notify(TakeStep::Claimed);
-            if (!file->IsSameFileAs(private_path_)) {
-                // The writer replaced the file between our open and the rename: the private
-                // name now holds its newer version, which supersedes the one we opened.
-                file.reset();
-                return TakeFrom(private_path_, true);
-            }
-        } else if (errno == ENOENT) {
-            throw FileError("The request went away before it could be taken");
-        } else if (!FolderRefusesRename(errno)) {
-            throw FileError(SystemErrorText(errno));
-        }
-        // Otherwise the folder refuses the rename: read in place.
+}
+
+DroppedFile::Claim DroppedFile::ClaimOpened(const OpenFile& file) {
+    if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
+        claim_pending_ = true;
+        Notify(TakeStep::Claimed);
+        // The writer may have replaced the file between our open and the rename.
+        return file.IsSameFileAs(private_path_) ? Claim::Claimed : Claim::Superseded;
     }
+    if (errno == ENOENT) {
+        throw FileError("The request went away before it could be taken");
+    }
+    if (!FolderRefusesRename(errno)) {
+        throw FileError(SystemErrorText(errno));
+    }
+    return Claim::InPlace;
+}
+
+std::string DroppedFile::ReadAndFinish(OpenFile& file, bool claimed) {
     std::string content;
     try {
-        file->ReadAll(content);
+        file.ReadAll(content);
         Notify(TakeStep::Read);
-    } catch (const std::exception& error) {
-        if (claimed) {
-            ClaimFailed(file->Identity(), error.what());
-        }
-        throw;
     } catch (...) {
         if (claimed) {
-            ClaimFailed(file->Identity(), "unknown error");
+            ClaimFailed(file.Identity(), WhatFailed(std::current_exception()));
         }
         throw;
     }
-    if (!file->StillUndisturbed()) {
+    if (!file.StillUndisturbed()) {
         // A writer opened this very file meanwhile; what it writes is read next time.
         throw FileInUse();
     }
-    Delete(claimed ? private_path_ : public_path_, *file);
+    Delete(claimed ? private_path_ : public_path_, file);
     if (claimed) {
         claim_pending_ = false;
     }

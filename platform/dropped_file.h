@@ -78,7 +78,18 @@ class DroppedFile {
     const Tally& Counts() const { return tally_; }
 
   private:
-    std::string TakeFrom(const std::string& source, bool claimed);
+    // How the claim of an opened public file went: renamed to the private name, left in place
+    // as the folder refuses renames, or superseded by a newer version that the private name
+    // now holds.
+    enum class Claim { Claimed, InPlace, Superseded };
+
+    // The steps of a take: open (errors sorted, the quiet rule applied), claim, then read the
+    // whole file and delete it.
+    std::string TakeClaimed();
+    std::string TakePublic();
+    void Open(const std::string& source, bool claimed, std::optional<OpenFile>& file);
+    Claim ClaimOpened(const OpenFile& file);
+    std::string ReadAndFinish(OpenFile& file, bool claimed);
     bool Pending(const std::string& path) const;
     // The identity of the file at the path when it is there to take.
     std::optional<FileIdentity> PendingIdentity(const std::string& path) const;

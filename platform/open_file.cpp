@@ -52,8 +52,7 @@ bool IdentityOf(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
-OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check)
-    : path_(path), limit_(limit) {
+OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) : limit_(limit) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor_ < 0 && (errno == EACCES || errno == EPERM)) {

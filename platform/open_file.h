@@ -54,7 +54,6 @@ class OpenFile {
     FileIdentity CurrentIdentity() const;
     [[noreturn]] void ThrowTooLarge() const;
 
-    std::string path_;
     ReadLimit limit_;
     int descriptor_ = -1;
     bool leased_ = false;

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/resample_rows.h"
+#include "platform/across_row.h"
+#include "platform/row_kernels.h"
 
 namespace platform {
 
