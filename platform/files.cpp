@@ -76,11 +76,6 @@ int WriteWholeFile(const std::string& path, std::string_view content) {
     return error;
 }
 
-bool IsFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {
     OpenFile file(NativePath(path), limit, check);
     std::string content = file.ReadAll();

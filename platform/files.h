@@ -64,9 +64,6 @@ std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
 // returns 0, or the error number of what failed.
 int WriteWholeFile(const std::string& path, std::string_view content);
 
-// True when a regular file (not a directory) is at the path. One stat, nothing else.
-bool IsFile(const std::string& path);
-
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {
     // A read lease: refused while any process has the file open for writing. Where the kernel

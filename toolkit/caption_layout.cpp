@@ -42,16 +42,6 @@ CaptionLine PrepareCaptionLine(std::string_view raw) {
     return result;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> CaptionLineRanges(std::string_view caption) {
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    ForEachLine(caption,
-                [&](std::size_t begin, std::size_t end) { ranges.emplace_back(begin, end); });
-    if (ranges.empty()) {
-        ranges.emplace_back(0, 0);
-    }
-    return ranges;
-}
-
 std::uint64_t CaptionLineCount(std::string_view caption) {
     std::uint64_t count = 0;
     ForEachLine(caption, [&](std::size_t, std::size_t) { ++count; });

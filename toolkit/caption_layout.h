@@ -25,10 +25,6 @@ struct CaptionLine {
 // control characters other than tab have no glyph and are left out.
 CaptionLine PrepareCaptionLine(std::string_view raw);
 
-// The byte ranges of a caption's lines by the line-buffer rule; an empty caption is one empty
-// line, as a label with no text still has the height of one.
-std::vector<std::pair<std::size_t, std::size_t>> CaptionLineRanges(std::string_view caption);
-
 // The number of lines of a caption, without building them.
 std::uint64_t CaptionLineCount(std::string_view caption);
 

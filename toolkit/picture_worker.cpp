@@ -58,6 +58,11 @@ void PictureWorker::WaitIdle() {
     changed_.wait(lock, [this] { return !request_ && !working_; });
 }
 
+bool PictureWorker::Busy() {
+    std::lock_guard lock(mutex_);
+    return working_.has_value();
+}
+
 void PictureWorker::Recycle(platform::Bitmap bitmap) {
     std::lock_guard lock(mutex_);
     if (bitmap.pixels.capacity() > spare_.pixels.capacity()) {

@@ -62,6 +62,8 @@ class PictureWorker {
     // Blocks until nothing is waiting or in the making (a benchmark times the turn of a
     // prepared slide after it).
     void WaitIdle();
+    // True while a picture is in the making.
+    bool Busy();
     DecodeTimes DecodeTimesSoFar();
 
   private:

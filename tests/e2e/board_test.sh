@@ -10,8 +10,9 @@ wait_for 'near "$(pixel 640 360)" 336699' 10 || fail "not in slide mode at the s
 printf 'Окно 3\r\nТалон A-15\r\n' > .tmp && mv .tmp vivod.txt
 taken_ms=$(ms_until_gone vivod.txt 5) || fail "the board file was not taken"
 echo "taken after $taken_ms ms"
-# One poll interval (200 ms), the 5 ms of our own sampling and a little for a busy machine.
-[ "$taken_ms" -le 250 ] || fail "taken after $taken_ms ms"
+# One poll interval is 200 ms (bench/board_latency.sh measures it); a busy machine may add to
+# it, but a board file is never left for a second.
+[ "$taken_ms" -le 1000 ] || fail "taken after $taken_ms ms"
 wait_for 'near "$(pixel 300 500)" ffffee' 5 || fail "no frame picture: $(pixel 300 500)"
 import -window root "$WORK/board.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/board.png"

@@ -14,24 +14,23 @@ for name in $(ls -U img); do
     expected+=("${colour[$name]}")
 done
 start_app
+# Black before the window is up, then the background, then the slides in order and the first
+# again: watched until four changes after the background were seen.
 seen=()
-start=$SECONDS
-while [ $((SECONDS - start)) -lt 14 ]; do
+sequence=()
+watch_screen() {
+    local current last=""
     current=$(pixel 320 240)
-    last=""
     [ ${#seen[@]} -eq 0 ] || last=${seen[-1]}
-    if [ "$current" != "$last" ]; then
-        seen+=("$current")
-    fi
-    sleep 0.1
-done
+    [ "$current" = "$last" ] || seen+=("$current")
+    while [ ${#seen[@]} -gt 0 ] && ! near "${seen[0]}" 336699; do
+        seen=("${seen[@]:1}")
+    done
+    sequence=("${seen[@]:1:4}")
+    [ ${#sequence[@]} -eq 4 ]
+}
+wait_for watch_screen 40 || fail "too few changes seen: ${seen[*]}"
 echo "seen: ${seen[*]}"
-# Black before the window is up, the background, then the slides in order and the first again.
-while [ ${#seen[@]} -gt 0 ] && ! near "${seen[0]}" 336699; do
-    seen=("${seen[@]:1}")
-done
-sequence=("${seen[@]:1:4}")
-[ ${#sequence[@]} -eq 4 ] || fail "too few changes seen"
 for i in 0 1 2; do
     near "${sequence[$i]}" "${expected[$i]}" || fail "slide $i was ${sequence[$i]}, not ${expected[$i]}"
 done

@@ -20,15 +20,6 @@ TEST(Files, BackslashesAreSeparators) {
     EXPECT_EQ(platform::NativePath("img\\a b.jpg"), "img/a b.jpg");
 }
 
-TEST(Files, ExistenceTestIsForFilesOnly) {
-    TempDir dir;
-    EXPECT_FALSE(platform::IsFile("vivod.txt"));
-    ::mkdir("vivod.txt", 0755);
-    EXPECT_FALSE(platform::IsFile("vivod.txt"));
-    WriteFile("sub/call.txt", "1");
-    EXPECT_TRUE(platform::IsFile("sub\\call.txt"));
-}
-
 TEST(Files, ReadIsRefusedWhileAnotherProcessWrites) {
     TempDir dir;
     WriterProcess writer("board.txt", "first half|second half");

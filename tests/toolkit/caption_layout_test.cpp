@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "toolkit/line_splitter.h"
+
 namespace {
 
 using toolkit::CaptionLine;
@@ -44,7 +46,13 @@ class CaptionLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(CaptionLines, FollowTheLineRule) {
     const LinesCase& c = GetParam();
-    EXPECT_EQ(toolkit::CaptionLineRanges(c.caption), c.ranges);
+    Ranges split;
+    toolkit::ForEachLine(
+        c.caption, [&](std::size_t begin, std::size_t end) { split.emplace_back(begin, end); });
+    if (split.empty()) {
+        split.emplace_back(0, 0);  // a label with no text still has one empty line
+    }
+    EXPECT_EQ(split, c.ranges);
     EXPECT_EQ(toolkit::CaptionLineCount(c.caption), c.ranges.size());
     // Walking from line to line gives the same ranges.
     for (std::size_t i = 1; i < c.ranges.size(); ++i) {

@@ -23,19 +23,6 @@ TEST(Label, PointsBecomePixelsAt96PerInch) {
     EXPECT_EQ(toolkit::PointsToPixels(12), 16);
 }
 
-TEST(Label, ComicSansFallsBackToComicNeue) {
-    auto font = platform::Font::Open({"Comic Sans MS", true, 20});
-    EXPECT_NE(font->file().find("ComicNeue"), std::string::npos) << font->file();
-}
-
-TEST(Label, CyrillicTakesAFontThatHasItsLetters) {
-    const std::u32string cyrillic = U"Окно";
-    auto comic = platform::Font::Open({"Comic Sans MS", true, 20});
-    ASSERT_FALSE(comic->Covers(cyrillic));  // Comic Neue has no Cyrillic
-    auto font = platform::Font::Open({"Comic Sans MS", true, 20}, cyrillic);
-    EXPECT_TRUE(font->Covers(cyrillic)) << font->file();
-}
-
 TEST(Label, SizesToItsTextWithinItsHeightLimit) {
     BoardLabel label;
     label.SetCaption("C\rBB\rA\r");

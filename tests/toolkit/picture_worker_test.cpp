@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -40,42 +42,44 @@ TEST_F(Worker, APreparedPictureIsShownWhileItsFileIsUnchanged) {
     EXPECT_TRUE(Near(Shown(), 0xE00000));
 }
 
-TEST_F(Worker, AFileReplacedAfterItWasPreparedShowsTheNewContent) {
-    WriteFile("a.jpg", SolidJpeg(64, 48, 0xE00000));
+// The file decides at its turn, whatever was prepared from it: replaced, broken or repaired
+// after it was prepared, it shows (or fails with) what it holds then. A failure keeps the
+// picture on screen.
+struct Change {
+    const char* name;
+    std::string prepared;
+    std::string at_turn;
+    platform::Color shown;
+    std::string error;  // empty: loads
+};
+
+class WorkerChange : public Worker, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(WorkerChange, TheFileAtItsTurnDecides) {
+    const Change& c = GetParam();
+    WriteFile("before.jpg", SolidJpeg(64, 48, 0xE00000));
+    view.LoadFromFile("before.jpg", &worker);
+    WriteFile("a.jpg", c.prepared);
     worker.Prepare("a.jpg", {40, 30});
     worker.WaitIdle();
-    ReplaceFile("a.jpg", SolidJpeg(64, 48, 0x0000E0));
-    view.LoadFromFile("a.jpg", &worker);
-    EXPECT_TRUE(Near(Shown(), 0x0000E0));
-}
-
-// Broken after it was prepared: the error comes at the slide's turn, from the file as it is
-// then, and the picture on screen stays.
-TEST_F(Worker, AFileBrokenAfterItWasPreparedFailsAtItsTurn) {
-    WriteFile("a.jpg", SolidJpeg(64, 48, 0xE00000));
-    WriteFile("b.jpg", SolidJpeg(64, 48, 0x00C000));
-    view.LoadFromFile("a.jpg", &worker);
-    worker.Prepare("b.jpg", {40, 30});
-    worker.WaitIdle();
-    ReplaceFile("b.jpg", "this is no picture");
+    ReplaceFile("a.jpg", c.at_turn);
     try {
-        view.LoadFromFile("b.jpg", &worker);
-        ADD_FAILURE() << "loaded";
+        view.LoadFromFile("a.jpg", &worker);
+        EXPECT_TRUE(c.error.empty()) << "loaded";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "JPEG error #53");
+        EXPECT_EQ(std::string(error.what()), c.error);
     }
-    EXPECT_TRUE(Near(Shown(), 0xE00000));
+    EXPECT_TRUE(Near(Shown(), c.shown));
 }
 
-// The other way round: broken when prepared, repaired before its turn.
-TEST_F(Worker, AFileRepairedAfterItWasPreparedLoads) {
-    WriteFile("a.jpg", "this is no picture");
-    worker.Prepare("a.jpg", {40, 30});
-    worker.WaitIdle();
-    ReplaceFile("a.jpg", SolidJpeg(64, 48, 0x00C000));
-    view.LoadFromFile("a.jpg", &worker);
-    EXPECT_TRUE(Near(Shown(), 0x00C000));
-}
+INSTANTIATE_TEST_SUITE_P(Table, WorkerChange,
+                         ::testing::Values(Change{"replaced", SolidJpeg(64, 48, 0x00C000),
+                                                  SolidJpeg(64, 48, 0x0000E0), 0x0000E0, ""},
+                                           Change{"broken", SolidJpeg(64, 48, 0x00C000),
+                                                  "this is no picture", 0xE00000, "JPEG error #53"},
+                                           Change{"repaired", "this is no picture",
+                                                  SolidJpeg(64, 48, 0x00C000), 0x00C000, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Worker, TheFileOnScreenUnchangedKeepsItsPixels) {
     WriteFile("a.jpg", SolidJpeg(64, 48, 0xE00000));
@@ -90,17 +94,26 @@ TEST_F(Worker, TheFileOnScreenUnchangedKeepsItsPixels) {
     EXPECT_THROW(view.LoadFromFile("a.jpg", &worker), std::runtime_error);
 }
 
-// A decode that is no longer wanted stops; the destructor does not wait for a whole decode.
-TEST_F(Worker, AskingForAnotherPictureDropsTheOneInFlight) {
+// Asking for another picture while one is being decoded: the new one comes, and the one in
+// flight is dropped before it is finished (a finished decode would count).
+TEST_F(Worker, AskingForAnotherPictureCancelsTheOneInFlight) {
     WriteFile("big.jpg", testing_support::MakeJpeg(
-                             3000, 2000, [](int x, int y) { return platform::Color(x * y); },
+                             6000, 4000, [](int x, int y) { return platform::Color(x * y); },
                              testing_support::JpegKind::Progressive));
     WriteFile("small.jpg", SolidJpeg(64, 48, 0x0000E0));
-    worker.Prepare("big.jpg", {40, 30});
-    worker.Prepare("small.jpg", {40, 30});
-    view.LoadFromFile("small.jpg", &worker);
+    platform::ManualClock clock;
+    toolkit::PictureWorker timed(&clock);
+    timed.Prepare("big.jpg", {40, 30});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!timed.Busy() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(timed.Busy()) << "the decode never started";
+    timed.Prepare("small.jpg", {40, 30});
+    view.LoadFromFile("small.jpg", &timed);
     EXPECT_TRUE(Near(Shown(), 0x0000E0));
-    worker.Prepare("big.jpg", {40, 30});
+    timed.WaitIdle();
+    EXPECT_EQ(timed.DecodeTimesSoFar().decodes, 1u);
 }
 
 }  // namespace
