@@ -9,7 +9,7 @@ packages=(
     fonts-comic-neue fonts-dejavu-core
     libgtest-dev libbenchmark-dev
     xvfb x11-utils xdotool imagemagick sox espeak-ng
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
     libx11-dev libxfixes-dev python3
     # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a

@@ -1,7 +1,7 @@
 #include "toolkit/message_box.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 #include "platform/text_encoding.h"
 #include "toolkit/canvas.h"
@@ -99,7 +99,13 @@ platform::Rect MessageBox::ButtonRect() const {
 }
 
 void MessageBox::ShowModal() {
-    assert(!shown_ && "a message box is shown once");
+    if (shown_) {
+        throw std::logic_error("A message box is shown once");
+    }
+    if (app_.Loop().WaitingWithoutTicks()) {
+        // Its loop would run ticks in the middle of a wait that must run none.
+        throw std::logic_error("A message box cannot open while the loop waits without ticks");
+    }
     shown_ = true;
     platform::Size screen = app_.ScreenSize();
     platform::WindowOptions options;

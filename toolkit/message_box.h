@@ -26,7 +26,8 @@ class MessageBox final : public WindowClient {
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;
 
-    // Shows the box and returns when it is closed or the program ends. Once only.
+    // Shows the box and returns when it is closed or the program ends. Once only, and never
+    // while the loop waits without ticks: both throw std::logic_error, in every build.
     void ShowModal();
 
     void HandleEvent(const platform::WindowEvent& event) override;

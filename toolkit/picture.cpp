@@ -1,6 +1,6 @@
 #include "toolkit/picture.h"
 
-#include <strings.h>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -20,6 +20,12 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
+// Letter case ignored for A to Z only, whatever the locale.
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
 
 std::optional<std::string> PictureFormats::Find(const std::string& extension) {
@@ -28,7 +34,7 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
         {"jpeg", "JPEG Image File"},
     };
     for (const auto& [known, description] : kRegistered) {
-        if (strcasecmp(known.c_str(), extension.c_str()) == 0) {
+        if (SameIgnoringCase(known, extension)) {
             return description;
         }
     }

@@ -120,7 +120,8 @@ TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
               "Cannot open file \"" + dir.path() + "/bg.jpg\". No such file or directory.");
     EXPECT_EQ(boxes[0].icon, toolkit::MessageIcon::Error);
     EXPECT_TRUE(windows.Get(display->Window()).visible);
-    // Nothing after the background ran: no settings, no slide timer, the views where the window was created.
+    // Nothing after the background ran: no settings, no slide timer, the views where the window was
+    // created.
     EXPECT_FALSE(display->slide_timer.Enabled());
     EXPECT_EQ(display->slide_timer.Interval(), 1000u);
     EXPECT_TRUE(display->settings.CallFileName.empty());

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/support/fake_window_system.h"
+#include "toolkit/message_box.h"
 #include "toolkit/timer.h"
 
 namespace {
@@ -128,6 +129,24 @@ TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
     for (platform::Millis tick : ticks) {
         EXPECT_FALSE(tick > 1000 && tick < 4000) << "tick at " << tick;
     }
+}
+
+// A box's own loop would run ticks inside the wait: it is refused, release builds included.
+TEST_F(AppFixture, NoBoxOpensDuringAWaitWithoutTicks) {
+    bool tried = false;
+    toolkit::Timer announce(app.Loop());
+    announce.SetOnTimer([&] {
+        announce.SetEnabled(false);
+        windows.At(clock.Now() + 500, [&] {
+            toolkit::MessageBox box(app, "text", "caption", toolkit::MessageIcon::None);
+            EXPECT_THROW(box.ShowModal(), std::logic_error);
+            tried = true;
+        });
+        app.Loop().WaitWithoutTicks(clock.Now() + 1000);
+    });
+    windows.QuitAt(3000);
+    app.Run();
+    EXPECT_TRUE(tried);
 }
 
 TEST_F(AppFixture, AnErrorWhileReportingGoesToStandardErrorAndTheProgramGoesOn) {
