@@ -27,11 +27,7 @@ void SlideShow::PrepareNext() {
     }
     // After the last slide comes a turn that only starts the count again, then the first.
     const std::size_t next = next_ < paths_.size() ? next_ : 0;
-    std::optional<platform::FileIdentity> on_screen;
-    if (const toolkit::Picture* picture = view_.CurrentPicture(); picture && picture->Whole()) {
-        on_screen = picture->Identity();
-    }
-    worker_.Prepare(paths_[next], {view_.Width(), view_.Height()}, on_screen);
+    worker_.Prepare(paths_[next], {view_.Width(), view_.Height()}, view_.ShownFile());
 }
 
 }  // namespace slides

@@ -19,6 +19,10 @@ class Image : public Control {
     void LoadFromFile(const std::string& path, PictureWorker* worker = nullptr);
     // The picture shown, if any.
     const Picture* CurrentPicture() const { return picture_.get(); }
+    // The file whose picture is shown whole (Picture::ShownFile), if any.
+    std::optional<platform::FileIdentity> ShownFile() const {
+        return picture_ ? picture_->ShownFile() : std::nullopt;
+    }
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;

@@ -56,8 +56,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
         if (worker != nullptr) {
             prepared = worker->Take(path, size);
         }
-        if (on_screen != nullptr && on_screen->Whole() &&
-            on_screen->identity_ == picture->identity_) {
+        if (on_screen != nullptr && on_screen->ShownFile() == picture->identity_) {
             // Identical file, identical pixels: the picture on screen stays as it is.
             return nullptr;
         }

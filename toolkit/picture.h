@@ -48,6 +48,11 @@ class Picture {
     const platform::FileIdentity& Identity() const { return identity_; }
     // True when the picture was decoded without an error.
     bool Whole() const { return decoded_ && !failed_; }
+    // The one rule of "unchanged": the file whose every pixel this picture shows, which a file
+    // of the same identity would show again; none while the picture is not whole.
+    std::optional<platform::FileIdentity> ShownFile() const {
+        return Whole() ? std::optional(identity_) : std::nullopt;
+    }
     // Gives the pixels away (to be reused); the picture is empty afterwards.
     platform::Bitmap ReleasePixels();
 

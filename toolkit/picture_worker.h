@@ -50,8 +50,8 @@ class PictureWorker {
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
 
-    // Starts preparing the picture at `path` for `size`. When the file turns out to have
-    // `on_screen` as its identity, nothing is decoded.
+    // Starts preparing the picture at `path` for `size`. When the file turns out to be
+    // `on_screen` (Picture::ShownFile of the picture on screen), nothing is decoded.
     void Prepare(std::string path, platform::Size size,
                  std::optional<platform::FileIdentity> on_screen = std::nullopt);
     // The prepared picture for this path and size, waiting for it while it is still being made;
