@@ -28,14 +28,16 @@ void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, int left, int t
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound)
+DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound,
+                             const DisplaySettings& display_settings)
     : toolkit::Form(app),
       slide_timer(app.Loop()),
       board_poll_timer(app.Loop()),
       call_poll_timer(app.Loop()),
       text_mode_timeout(app.Loop()),
       slide_worker_(&app.Loop().Clock()),
-      slide_show_(slide_view, slide_worker_),
+      slide_cache_(display_settings.slide_cache_bytes),
+      slide_show_(slide_view, slide_worker_, slide_cache_),
       display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
                      [&app] { return app.ScreenSize().width; }}),
       board_(display_mode_, app.Loop().Clock()),

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "announcer/call_announcer.h"
+#include "app/display_settings.h"
 #include "board/board_poller.h"
 #include "board/display_mode.h"
 #include "monitoring/health_figures.h"
@@ -14,6 +15,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
+#include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
 #include "toolkit/timer.h"
 
@@ -35,7 +37,8 @@ inline constexpr std::uint32_t kTextModeMillis = 120000;
 // showing it runs the start-up.
 class DisplayWindow : public toolkit::Form {
   public:
-    DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound);
+    DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound,
+                  const DisplaySettings& display_settings = {});
 
     // Turns the slides every SlideSeconds; stopped in text mode and until start-up set it.
     toolkit::Timer slide_timer;
@@ -83,6 +86,7 @@ class DisplayWindow : public toolkit::Form {
     void TellDisplayTick();
 
     toolkit::PictureWorker slide_worker_;
+    toolkit::PictureCache slide_cache_;
     slides::SlideShow slide_show_;
     board::DisplayMode display_mode_;
     board::BoardPoller board_;

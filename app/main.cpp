@@ -41,7 +41,8 @@ int main() {
             clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
             {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable), nullptr, &status});
         const app::HealthServices health{wall_clock, windows, sound, panel, publisher};
-        app::RunProgram(app, sound, &health, app::HealthSettingsFromEnvironment());
+        app::RunProgram(app, sound, &health, app::HealthSettingsFromEnvironment(),
+                        app::DisplaySettingsFromEnvironment());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "infoscreen: %s\n", error.what());

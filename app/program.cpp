@@ -8,8 +8,9 @@
 namespace app {
 
 void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
-                const HealthServices* health, HealthSettings settings) {
-    DisplayWindow form(app, sound);
+                const HealthServices* health, HealthSettings settings,
+                const DisplaySettings& display_settings) {
+    DisplayWindow form(app, sound, display_settings);
     std::unique_ptr<HealthReporter> reporter;
     if (health != nullptr) {
         reporter = std::make_unique<HealthReporter>(form, *health, std::move(settings));

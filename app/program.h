@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/display_settings.h"
 #include "app/health_reporter.h"
 #include "platform/sound_output.h"
 #include "toolkit/application.h"
@@ -10,6 +11,7 @@ namespace app {
 // (its show handler runs first) and runs the message loop until the window is closed. With
 // health services, the health reporter watches the display meanwhile.
 void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
-                const HealthServices* health = nullptr, HealthSettings settings = {});
+                const HealthServices* health = nullptr, HealthSettings settings = {},
+                const DisplaySettings& display_settings = {});
 
 }  // namespace app

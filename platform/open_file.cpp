@@ -38,7 +38,8 @@ const char* KindOfNode(mode_t mode) {
 
 FileIdentity IdentityFrom(const struct stat& info) {
     return {(long long)info.st_dev, (long long)info.st_ino, (long long)info.st_size,
-            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
 }
 
 }  // namespace

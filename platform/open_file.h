@@ -11,7 +11,19 @@ namespace platform {
 // What tells one version of a file from another.
 struct FileIdentity {
     long long device = 0, inode = 0, size = 0, modified_ns = 0;
-    bool operator==(const FileIdentity&) const = default;
+    // The status change time: changed by every write, and by a rename or chmod too.
+    long long changed_ns = 0;
+    // The same file with the same content, as far as a writer's changes show: device, inode,
+    // size and modification time. Our own claim of a request (a rename) keeps it.
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified_ns == other.modified_ns;
+    }
+    // Stricter: also no status change, so not even a writer that set the modification time
+    // back can pass a new content for the old. For pixels kept for a file.
+    bool SameVersion(const FileIdentity& other) const {
+        return *this == other && changed_ns == other.changed_ns;
+    }
     bool SameFile(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
     }

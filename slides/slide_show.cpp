@@ -13,7 +13,7 @@ void SlideShow::ListSlides() {
 
 void SlideShow::ShowNext() {
     if (next_ < paths_.size()) {
-        view_.LoadFromFile(paths_[next_], &worker_);
+        view_.LoadFromFile(paths_[next_], &worker_, &cache_);
         ++next_;
         PrepareNext();
     } else {
@@ -27,7 +27,14 @@ void SlideShow::PrepareNext() {
     }
     // After the last slide comes a turn that only starts the count again, then the first.
     const std::size_t next = next_ < paths_.size() ? next_ : 0;
-    worker_.Prepare(paths_[next], {view_.Width(), view_.Height()}, view_.ShownFile());
+    const platform::Size size{view_.Width(), view_.Height()};
+    std::vector<platform::FileIdentity> known;
+    for (auto identity : {view_.ShownFile(), cache_.KeptVersion(paths_[next], size)}) {
+        if (identity) {
+            known.push_back(*identity);
+        }
+    }
+    worker_.Prepare(paths_[next], size, std::move(known));
 }
 
 }  // namespace slides

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/image.h"
+#include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
 
 namespace slides {
@@ -18,9 +19,11 @@ inline constexpr std::size_t kMaxSlides = 101;
 // The slides of the folder, shown one after another on the slide view.
 class SlideShow {
   public:
-    // The worker decodes the next slide while the current one is on screen.
-    SlideShow(toolkit::Image& slide_view, toolkit::PictureWorker& worker)
-        : view_(slide_view), worker_(worker) {}
+    // The worker decodes the next slide while the current one is on screen; the cache keeps
+    // slides that went off screen, so that an unchanged one costs nothing to show again.
+    SlideShow(toolkit::Image& slide_view, toolkit::PictureWorker& worker,
+              toolkit::PictureCache& cache)
+        : view_(slide_view), worker_(worker), cache_(cache) {}
 
     // Lists "img/*.jpg" (any letter case, hidden entries and subfolders included) in the
     // order the folder returns them. Nothing is reported; a missing folder gives no slides.
@@ -47,6 +50,7 @@ class SlideShow {
   private:
     toolkit::Image& view_;
     toolkit::PictureWorker& worker_;
+    toolkit::PictureCache& cache_;
     std::vector<std::string> paths_;
     std::size_t next_ = 0;
 };

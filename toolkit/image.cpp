@@ -2,14 +2,25 @@
 
 namespace toolkit {
 
-void Image::LoadFromFile(const std::string& path, PictureWorker* worker) {
-    std::unique_ptr<Picture> loaded =
-        Picture::LoadFromFile(path, worker, {Width(), Height()}, picture_.get());
+void Image::LoadFromFile(const std::string& path, PictureWorker* worker, PictureCache* cache) {
+    std::unique_ptr<Picture> loaded;
+    try {
+        loaded = Picture::LoadFromFile(path, worker, {Width(), Height()}, picture_.get(), cache);
+    } catch (...) {
+        if (cache != nullptr) {
+            cache->Forget(path);
+        }
+        throw;
+    }
     if (!loaded) {
         return;  // the file on screen, unchanged
     }
-    if (worker != nullptr && picture_) {
-        worker->Recycle(picture_->ReleasePixels());
+    if (picture_) {
+        if (cache != nullptr && picture_->Whole() && picture_->Pixels() != nullptr) {
+            cache->Keep(picture_->Path(), picture_->Identity(), picture_->ReleasePixels());
+        } else if (worker != nullptr) {
+            worker->Recycle(picture_->ReleasePixels());
+        }
     }
     picture_ = std::move(loaded);
     Invalidate();

@@ -15,8 +15,11 @@ class Image : public Control {
     // Throws std::runtime_error with the loader's text; the old picture stays then. With a
     // worker, a picture it prepared for this view's size is taken when the file is unchanged,
     // and the pixels of the picture it replaces go back to it; a file that is the one on
-    // screen, unchanged, keeps its pixels.
-    void LoadFromFile(const std::string& path, PictureWorker* worker = nullptr);
+    // screen, unchanged, keeps its pixels. With a cache, the picture that goes off screen is
+    // kept there when it is whole, and a picture kept there is shown again without reading or
+    // decoding while its file is unchanged; a path that fails to load is dropped from it.
+    void LoadFromFile(const std::string& path, PictureWorker* worker = nullptr,
+                      PictureCache* cache = nullptr);
     // The picture shown, if any.
     const Picture* CurrentPicture() const { return picture_.get(); }
     // The file whose picture is shown whole (Picture::ShownFile), if any.

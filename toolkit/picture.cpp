@@ -42,29 +42,43 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
 }
 
 std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureWorker* worker,
-                                               platform::Size size, const Picture* on_screen) {
+                                               platform::Size size, const Picture* on_screen,
+                                               PictureCache* cache) {
     const std::string extension = ExtensionOf(path);
     if (!PictureFormats::Find(extension)) {
         throw std::runtime_error("Unknown picture file extension (." + extension + ")");
     }
     std::unique_ptr<Picture> picture(new Picture());
+    picture->path_ = path;
     try {
-        // Opened at its turn whatever was prepared: the file decides what is shown.
+        // Opened at its turn whatever was prepared or kept: the file decides what is shown.
         platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
         picture->identity_ = file.Identity();
         std::optional<PreparedPicture> prepared;
         if (worker != nullptr) {
             prepared = worker->Take(path, size);
         }
-        if (on_screen != nullptr && on_screen->ShownFile() == picture->identity_) {
+        if (const auto shown = on_screen != nullptr ? on_screen->ShownFile() : std::nullopt;
+            shown && shown->SameVersion(picture->identity_)) {
             // Identical file, identical pixels: the picture on screen stays as it is.
             return nullptr;
         }
-        if (prepared && !prepared->unchanged && prepared->identity == picture->identity_) {
+        if (cache != nullptr) {
+            if (std::optional<platform::Bitmap> kept = cache->Take(picture->identity_, size)) {
+                picture->decoded_ = true;
+                picture->has_rows_ = true;
+                picture->bitmap_ = std::move(*kept);
+                return picture;
+            }
+        }
+        if (prepared && !prepared->unchanged &&
+            prepared->identity.SameVersion(picture->identity_)) {
             if (prepared->header_error) {
                 throw std::runtime_error(*prepared->header_error);
             }
-            return FromPrepared(std::move(*prepared));
+            std::unique_ptr<Picture> made = FromPrepared(std::move(*prepared));
+            made->path_ = path;
+            return made;
         }
         file.ReadAll(picture->bytes_);
         if (!file.StillUndisturbed()) {

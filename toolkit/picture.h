@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/open_file.h"
+#include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
 
 namespace toolkit {
@@ -29,14 +30,15 @@ class Picture {
     // Loads the file at `path` (a path of this system: "\" is no separator here) and reads
     // its header. Throws std::runtime_error with the loader's text: "Unknown picture file
     // extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d". The file is always
-    // opened; where `worker` has prepared it for `size` and the file is still the same (device,
-    // inode, size and modification time), its pixels are taken from there instead of being read and
-    // decoded again. Returns null when the file is `on_screen`'s, unchanged: the picture on
-    // screen stays.
+    // opened; where `cache` keeps this very version of the file (its full identity) at `size`,
+    // or `worker` has prepared it for `size`, its pixels are taken from there instead of being
+    // read and decoded again. Returns null when the file is `on_screen`'s, unchanged: the
+    // picture on screen stays.
     static std::unique_ptr<Picture> LoadFromFile(const std::string& path,
                                                  PictureWorker* worker = nullptr,
                                                  platform::Size size = {},
-                                                 const Picture* on_screen = nullptr);
+                                                 const Picture* on_screen = nullptr,
+                                                 PictureCache* cache = nullptr);
 
     // Decodes for drawing at `size`, unless the pixels are at that size already. Returns the
     // decoder's error message on the first decoding only, when it failed (the rows decoded
@@ -44,12 +46,14 @@ class Picture {
     std::optional<std::string> Decode(platform::Size size);
     // The decoded pixels; null before Decode() or when nothing could be decoded.
     const platform::Bitmap* Pixels() const;
-    // The file the picture came from, as it was when it was read.
+    // The file the picture came from, as it was when it was read, and its path.
     const platform::FileIdentity& Identity() const { return identity_; }
+    const std::string& Path() const { return path_; }
     // True when the picture was decoded without an error.
     bool Whole() const { return decoded_ && !failed_; }
-    // The one rule of "unchanged": the file whose every pixel this picture shows, which a file
-    // of the same identity would show again; none while the picture is not whole.
+    // The one rule of "unchanged": the file whose every pixel this picture shows, which the
+    // same version of the file (FileIdentity::SameVersion) would show again; none while the
+    // picture is not whole.
     std::optional<platform::FileIdentity> ShownFile() const {
         return Whole() ? std::optional(identity_) : std::nullopt;
     }
@@ -61,6 +65,7 @@ class Picture {
     static std::unique_ptr<Picture> FromPrepared(PreparedPicture prepared);
 
     std::vector<std::uint8_t> bytes_;
+    std::string path_;
     platform::FileIdentity identity_;
     bool decoded_ = false;
     bool failed_ = false;

@@ -1,5 +1,7 @@
 #include "toolkit/picture_worker.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/jpeg_decoder.h"
 
@@ -25,10 +27,10 @@ PictureWorker::~PictureWorker() {
 }
 
 void PictureWorker::Prepare(std::string path, platform::Size size,
-                            std::optional<platform::FileIdentity> on_screen) {
+                            std::vector<platform::FileIdentity> known) {
     {
         std::lock_guard lock(mutex_);
-        request_ = Request{std::move(path), size, on_screen};
+        request_ = Request{std::move(path), size, std::move(known)};
         result_.reset();
         if (working_) {
             cancel_ = true;  // a picture no longer wanted
@@ -122,7 +124,8 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         platform::OpenFile file(request.path, platform::kPictureLimit,
                                 platform::WriterCheck::Lease);
         prepared.identity = file.Identity();
-        if (request.on_screen && *request.on_screen == prepared.identity) {
+        if (std::any_of(request.known.begin(), request.known.end(),
+                        [&](const auto& known) { return known.SameVersion(prepared.identity); })) {
             prepared.unchanged = true;
             return prepared;
         }

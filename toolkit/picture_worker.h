@@ -22,7 +22,8 @@ struct PreparedPicture {
     std::string path;
     platform::Size size;
     platform::FileIdentity identity;
-    // The file is the one that was on screen when it was asked for: nothing was decoded.
+    // The file is one whose pixels the caller has already (on screen or kept): nothing was
+    // decoded.
     bool unchanged = false;
     // The loader's error for the file's data ("JPEG error #53"); no pixels then.
     std::optional<std::string> header_error;
@@ -50,10 +51,10 @@ class PictureWorker {
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
 
-    // Starts preparing the picture at `path` for `size`. When the file turns out to be
-    // `on_screen` (Picture::ShownFile of the picture on screen), nothing is decoded.
+    // Starts preparing the picture at `path` for `size`. When the file turns out to be one of
+    // `known` (the file on screen, or one whose pixels are kept), nothing is decoded.
     void Prepare(std::string path, platform::Size size,
-                 std::optional<platform::FileIdentity> on_screen = std::nullopt);
+                 std::vector<platform::FileIdentity> known = {});
     // The prepared picture for this path and size, waiting for it while it is still being made;
     // none when it was not asked for or could not be read (the caller then loads it itself).
     std::optional<PreparedPicture> Take(const std::string& path, platform::Size size);
@@ -70,7 +71,7 @@ class PictureWorker {
     struct Request {
         std::string path;
         platform::Size size;
-        std::optional<platform::FileIdentity> on_screen;
+        std::vector<platform::FileIdentity> known;
     };
     void Run();
     std::optional<PreparedPicture> Make(const Request& request);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -8,6 +10,7 @@ namespace scenario {
 namespace {
 
 using testing_support::Near;
+using testing_support::ReplaceFile;
 using testing_support::SolidJpeg;
 
 class Slides : public Harness {
@@ -148,6 +151,113 @@ TEST_F(Slides, AOneSlideShowDecodesItsPictureOnce) {
     EXPECT_EQ(boxes[0].at, 7000);
     EXPECT_NE(boxes[0].text.find("Cannot open file"), std::string::npos);
 }
+
+// Slides shown before, unchanged, come from the cache: after the first round nothing is
+// decoded, however many rounds follow.
+TEST_F(Slides, AnUnchangedRotationIsDecodedOnce) {
+    WriteDemo(1, {0xE00000, 0x00C000, 0x0000E0});
+    Start();
+    auto decodes = [&] {
+        monitoring::HealthFigures figures;
+        display->FillHealthFigures(figures);
+        return figures.slide_decodes;
+    };
+    RunUntil(4500);  // turns at 1, 2 and 3 s, the count starts again at 4 s
+    EXPECT_EQ(decodes(), 3u);
+    // In listing order; the last slide stays for the tick that starts the count again.
+    const std::map<std::string, platform::Color> colour = {
+        {"img/a.jpg", 0xE00000}, {"img/b.jpg", 0x00C000}, {"img/c.jpg", 0x0000E0}};
+    const std::vector<std::string>& paths = display->SlideShow().Paths();
+    ASSERT_EQ(paths.size(), 3u);
+    for (Millis at = 5500; at < 30000; at += 1000) {
+        const std::size_t turn = std::size_t(at / 1000) % 4;  // 1 to 3: that slide; 0: the third
+        const platform::Color expected = colour.at(paths[turn == 0 ? 2 : turn - 1]);
+        At(at, [&, expected] { EXPECT_TRUE(Near(Shown(), expected)) << "at " << clock.Now(); });
+    }
+    RunUntil(30000);
+    EXPECT_EQ(decodes(), 3u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Status changes that the coarse clock of a file system may not yet show: the change is made
+// again (to the same effect) until the file's status change time moved.
+void UntilStatusChanged(const std::string& path, const platform::FileIdentity& before,
+                        const std::function<void()>& change) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        change();
+        platform::FileIdentity now;
+        if (!platform::IdentityOf(path, now) || !now.SameVersion(before) ||
+            std::chrono::steady_clock::now() > deadline) {
+            return;
+        }
+    }
+}
+
+struct Change {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& blue)> make;
+    bool shows_blue;  // otherwise: reported at its turn (root reads a file of mode 000)
+};
+
+class SlideChanges : public Slides, public ::testing::WithParamInterface<Change> {};
+
+// A kept slide whose file changed in any way is read again at its next turn.
+TEST_P(SlideChanges, AChangedFileIsReadAgainAtItsNextTurn) {
+    // Red and blue of the same byte size (a JPEG ends at its end marker; zeros may follow).
+    std::string red = SolidJpeg(32, 18, 0xE00000), blue = SolidJpeg(32, 18, 0x0000E0);
+    const std::size_t size = std::max(red.size(), blue.size());
+    red.resize(size, '\0');
+    blue.resize(size, '\0');
+    WriteDemo(1);
+    WriteFile("img/a.jpg", red);
+    WriteFile("img/b.jpg", red);
+    close_boxes_after = 100;
+    Start();
+    RunUntil(3500);  // the first listed at 1 s, the second at 2 s: both decoded, the first kept
+    ASSERT_TRUE(Near(Shown(), 0xE00000));
+    const std::string first = display->SlideShow().Paths().at(0);
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf(first, kept));
+    UntilStatusChanged(first, kept, [&] { GetParam().make(first, blue); });
+    RunUntil(4500);  // the first one's turn at 4 s
+    if (GetParam().shows_blue) {
+        EXPECT_TRUE(Near(Shown(), 0x0000E0));
+        EXPECT_TRUE(boxes.empty());
+    } else if (::access(first.c_str(), R_OK) == 0) {
+        EXPECT_TRUE(Near(Shown(), 0xE00000));
+        EXPECT_TRUE(boxes.empty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("Cannot open file"), std::string::npos) << boxes[0].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlideChanges,
+    ::testing::Values(
+        Change{"renamed_over",
+               [](const std::string& path, const std::string& blue) { ReplaceFile(path, blue); },
+               true},
+        Change{"rewritten_in_place_same_size",
+               [](const std::string& path, const std::string& blue) { WriteFile(path, blue); },
+               true},
+        Change{"rewritten_with_the_old_mtime",
+               [](const std::string& path, const std::string& blue) {
+                   struct stat old {};
+                   ::stat(path.c_str(), &old);
+                   WriteFile(path, blue);
+                   const timespec times[2] = {old.st_atim, old.st_mtim};
+                   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+               },
+               true},
+        Change{"chmod_000",
+               [](const std::string& path, const std::string&) { ::chmod(path.c_str(), 0); },
+               false},
+        Change{"deleted",
+               [](const std::string& path, const std::string&) { std::remove(path.c_str()); },
+               false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scenario

@@ -1,0 +1,61 @@
+#include "toolkit/picture_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Bitmap;
+using platform::FileIdentity;
+
+FileIdentity Version(long long inode, long long changed = 1) {
+    return {1, inode, 100, 5, changed};
+}
+
+// 100 x 100 pixels: 40 000 bytes each.
+Bitmap Pixels(platform::Color colour) {
+    return Bitmap(100, 100, colour);
+}
+
+TEST(PictureCache, GivesBackOnlyTheSameVersionAtTheSameSize) {
+    toolkit::PictureCache cache(1 << 20);
+    cache.Keep("a.jpg", Version(1), Pixels(0xE00000));
+    EXPECT_FALSE(cache.Take(Version(1), {100, 99}));
+    EXPECT_FALSE(cache.Take(Version(1, 2), {100, 100}));  // a status change: another version
+    EXPECT_EQ(cache.KeptVersion("a.jpg", {100, 100}), Version(1));
+    EXPECT_FALSE(cache.KeptVersion("a.jpg", {50, 50}));
+    std::optional<Bitmap> taken = cache.Take(Version(1), {100, 100});
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->At(5, 5), 0xE00000u);
+    EXPECT_EQ(cache.Count(), 0u);  // taken out while on screen
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+TEST(PictureCache, KeepsOneVersionAPathAndForgetsAPathThatFailed) {
+    toolkit::PictureCache cache(1 << 20);
+    cache.Keep("a.jpg", Version(1), Pixels(0xE00000));
+    cache.Keep("a.jpg", Version(2), Pixels(0x00C000));
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_FALSE(cache.Take(Version(1), {100, 100}));
+    cache.Keep("b.jpg", Version(3), Pixels(0x0000E0));
+    cache.Forget("a.jpg");
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(cache.Bytes(), 40000u);
+}
+
+TEST(PictureCache, TheLeastRecentlyKeptGoFirstWithinTheBudget) {
+    toolkit::PictureCache cache(100000);  // two pictures of 40 000 bytes
+    cache.Keep("a.jpg", Version(1), Pixels(1));
+    cache.Keep("b.jpg", Version(2), Pixels(2));
+    cache.Keep("c.jpg", Version(3), Pixels(3));
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_LE(cache.Bytes(), 100000u);
+    EXPECT_FALSE(cache.Take(Version(1), {100, 100}));
+    EXPECT_TRUE(cache.Take(Version(2), {100, 100}));
+
+    toolkit::PictureCache small(30000);  // nothing fits
+    small.Keep("a.jpg", Version(1), Pixels(1));
+    EXPECT_EQ(small.Count(), 0u);
+    EXPECT_EQ(small.Bytes(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "toolkit/picture_cache.h"
+
+#include <cstdint>
+
+namespace toolkit {
+
+std::size_t PictureCache::BytesOf(const platform::Bitmap& pixels) {
+    return pixels.pixels.capacity() * sizeof(std::uint32_t);
+}
+
+void PictureCache::Erase(std::list<Entry>::iterator entry) {
+    bytes_ -= BytesOf(entry->pixels);
+    entries_.erase(entry);
+}
+
+std::optional<platform::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
+                                                   platform::Size size) {
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+        if (entry->identity.SameVersion(identity) && entry->pixels.width == size.width &&
+            entry->pixels.height == size.height) {
+            platform::Bitmap pixels = std::move(entry->pixels);
+            bytes_ -= BytesOf(pixels);
+            entries_.erase(entry);
+            return pixels;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::FileIdentity> PictureCache::KeptVersion(const std::string& path,
+                                                                platform::Size size) const {
+    for (const Entry& entry : entries_) {
+        if (entry.path == path && entry.pixels.width == size.width &&
+            entry.pixels.height == size.height) {
+            return entry.identity;
+        }
+    }
+    return std::nullopt;
+}
+
+void PictureCache::Keep(const std::string& path, const platform::FileIdentity& identity,
+                        platform::Bitmap pixels) {
+    Forget(path);
+    if (BytesOf(pixels) > budget_) {
+        return;
+    }
+    bytes_ += BytesOf(pixels);
+    entries_.push_front({path, identity, std::move(pixels)});
+    while (bytes_ > budget_) {
+        Erase(std::prev(entries_.end()));
+    }
+}
+
+void PictureCache::Forget(const std::string& path) {
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+        if (entry->path == path) {
+            Erase(entry);
+            return;
+        }
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/geometry.h"
+#include "platform/open_file.h"
+
+namespace toolkit {
+
+// Decoded pictures that are not on screen, kept so that a file shown again unchanged costs no
+// reading and no decoding. An entry is the pixels of one version of one file (its full
+// identity) at one size; the path keeps one version only. Within a budget of bytes, the least
+// recently kept go first. Used by the UI thread only.
+class PictureCache {
+  public:
+    explicit PictureCache(std::size_t budget_bytes) : budget_(budget_bytes) {}
+
+    // Takes out the pixels of that version of a file at that size, if kept.
+    std::optional<platform::Bitmap> Take(const platform::FileIdentity& identity,
+                                         platform::Size size);
+    // The version of the file at `path` whose pixels at that size are kept, if any.
+    std::optional<platform::FileIdentity> KeptVersion(const std::string& path,
+                                                      platform::Size size) const;
+    // Keeps the pixels of that version of the file at `path`; any other version of the path
+    // goes. Pixels larger than the whole budget are not kept.
+    void Keep(const std::string& path, const platform::FileIdentity& identity,
+              platform::Bitmap pixels);
+    // Drops what is kept for the path (the file is gone or cannot be read).
+    void Forget(const std::string& path);
+
+    std::size_t Bytes() const { return bytes_; }
+    std::size_t Count() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        std::string path;
+        platform::FileIdentity identity;
+        platform::Bitmap pixels;
+    };
+    static std::size_t BytesOf(const platform::Bitmap& pixels);
+    void Erase(std::list<Entry>::iterator entry);
+
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::list<Entry> entries_;  // the most recently kept first
+};
+
+}  // namespace toolkit
