@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/row_kernels_neon.h"
 #include "platform/row_kernels_x86.h"
 
 namespace platform {
@@ -66,6 +67,9 @@ bool UseSimdAcross(RowKernels kernels) {
 
 void WeighRows(RowKernels kernels, const std::uint32_t* const* rows, const std::int8_t* weights,
                int pairs, int width, std::uint32_t* out) {
+    if (kernels == RowKernels::Fastest && HaveNeon()) {
+        return WeighRowsNeon(rows, weights, pairs, width, out);
+    }
     if (kernels == RowKernels::Fastest && HaveAvx2()) {
         return WeighRowsAvx2(rows, weights, pairs, width, out);
     }

@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing infoscreen need.
 # Idempotent: does nothing (and needs no network) when everything is present.
+# With "arm64": what building for 64-bit ARM on this PC and running the result under qemu-user
+# needs instead (Debian's cross compiler and the arm64 libraries beside the PC's own).
 set -euo pipefail
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+if [ "${1:-}" = arm64 ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        "${sudo_cmd[@]}" dpkg --add-architecture arm64
+    fi
+    # libjack-jackd2-dev:arm64 is named so that libsdl2-mixer-dev:arm64 resolves (apt would
+    # otherwise pick the PC's JACK for it and give up).
+    packages=(
+        g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static file
+        libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libjack-jackd2-dev:arm64
+        libfontconfig-dev:arm64 libjpeg62-turbo-dev:arm64 libsystemd-dev:arm64
+        libx11-dev:arm64 libxext-dev:arm64 libgtest-dev:arm64
+    )
+else
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libjpeg62-turbo-dev
@@ -18,6 +37,7 @@ packages=(
     # promtool checks the metrics file as Prometheus reads it; the screen saver's state.
     prometheus libxss-dev libxext-dev
 )
+fi
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
@@ -28,10 +48,6 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
