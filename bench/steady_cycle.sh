@@ -3,17 +3,18 @@
 # 6000x4000 at a 1 s interval, full screen on a virtual 1920x1080 screen. The first round
 # decodes every slide; from then on each comes from the slide cache. CPU time is summed over
 # the program's threads in nanoseconds (schedstat), over whole rounds after the first.
-# Usage: bench/steady_cycle.sh [baseline|progressive] [rounds]
+# Usage: bench/steady_cycle.sh [baseline|progressive] [rounds] [size of the photos]
 source "$(dirname "$0")/common.sh"
 kind=${1:-baseline}
 rounds=${2:-4}
+size=${3:-6000x4000}
 start_x
 make_folder 1
 mkdir img
 interlace=None
 [ "$kind" = progressive ] && interlace=JPEG
 for i in $(seq 1 8); do
-    convert -size 6000x4000 plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
+    convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
         -interlace "$interlace" "img/p$i.jpg"
 done
 cpu_ns() { cat /proc/"$APP_PID"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum}'; }
@@ -25,7 +26,7 @@ first=$(cpu_ns)
 first_hwm=$(hwm_mb)
 sleep $((9 * rounds))
 steady=$(( $(cpu_ns) - first ))
-echo "$kind 6000x4000, after the first round: $(awk -v ns="$steady" -v n=$((8 * rounds)) \
+echo "$kind $size, after the first round: $(awk -v ns="$steady" -v n=$((8 * rounds)) \
     'BEGIN { printf "%.2f", ns / n / 1e6 }') ms CPU per slide change over $((8 * rounds)) changes;" \
     "peak memory $first_hwm MB after the first round, $(hwm_mb) MB at the end"
 kill "$APP_PID"

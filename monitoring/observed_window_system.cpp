@@ -2,8 +2,9 @@
 
 namespace monitoring {
 
-void ObservedWindowSystem::Present(platform::WindowId window, const platform::Bitmap& frame) {
-    inner_.Present(window, frame);
+void ObservedWindowSystem::Present(platform::WindowId window, const platform::Bitmap& frame,
+                                   const platform::Rect& changed) {
+    inner_.Present(window, frame, changed);
     ++frames_;
     last_frame_at_ = clock_.Now();
 }

@@ -30,7 +30,8 @@ class ObservedWindowSystem final : public platform::WindowSystem {
     platform::Size ClientSize(platform::WindowId window) override {
         return inner_.ClientSize(window);
     }
-    void Present(platform::WindowId window, const platform::Bitmap& frame) override;
+    void Present(platform::WindowId window, const platform::Bitmap& frame,
+                 const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
 

@@ -28,6 +28,12 @@ struct Rect {
         return p.x >= left && p.x < right() && p.y >= top && p.y < bottom();
     }
     Rect Intersect(const Rect& other) const;
+    // The smallest rectangle that holds both (an empty one adds nothing).
+    Rect Union(const Rect& other) const;
+    bool ContainsRect(const Rect& other) const {
+        return other.left >= left && other.top >= top && other.right() <= right() &&
+               other.bottom() <= bottom();
+    }
     Rect Offset(int dx, int dy) const { return {left + dx, top + dy, width, height}; }
     bool operator==(const Rect&) const = default;
 };
@@ -40,6 +46,20 @@ inline Rect Rect::Intersect(const Rect& other) const {
     if (r <= l || b <= t) {
         return {l, t, 0, 0};
     }
+    return {l, t, r - l, b - t};
+}
+
+inline Rect Rect::Union(const Rect& other) const {
+    if (other.empty()) {
+        return *this;
+    }
+    if (empty()) {
+        return other;
+    }
+    int l = left < other.left ? left : other.left;
+    int t = top < other.top ? top : other.top;
+    int r = right() > other.right() ? right() : other.right();
+    int b = bottom() > other.bottom() ? bottom() : other.bottom();
     return {l, t, r - l, b - t};
 }
 

@@ -186,7 +186,7 @@ Size SdlWindowSystem::ClientSize(WindowId id) {
     return {width, height};
 }
 
-void SdlWindowSystem::Present(WindowId id, const Bitmap& frame) {
+void SdlWindowSystem::Present(WindowId id, const Bitmap& frame, const Rect& changed) {
     SDL_Window* window = WindowOf(id);
     if (window == nullptr || frame.width <= 0 || frame.height <= 0) {
         return;
@@ -201,11 +201,23 @@ void SdlWindowSystem::Present(WindowId id, const Bitmap& frame) {
         }
         return;
     }
-    int width = std::min(frame.width, surface->w);
-    int height = std::min(frame.height, surface->h);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels.data(), frame.width * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
-    SDL_UpdateWindowSurface(window);
+    // A new surface (the first, or after a resize) holds nothing yet: all of it is copied.
+    Rect area{0, 0, std::min(frame.width, surface->w), std::min(frame.height, surface->h)};
+    if (surface == last_surface_) {
+        area = area.Intersect(changed);
+    }
+    last_surface_ = surface;
+    if (area.empty()) {
+        return;
+    }
+    const auto* source = reinterpret_cast<const std::uint8_t*>(frame.Row(area.top) + area.left);
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) +
+                   std::size_t(area.top) * std::size_t(surface->pitch) +
+                   std::size_t(area.left) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, source, frame.width * 4,
+                      surface->format->format, target, surface->pitch);
+    const SDL_Rect rect{area.left, area.top, area.width, area.height};
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
 }
 
 std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> deadline) {

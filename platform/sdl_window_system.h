@@ -21,7 +21,7 @@ class SdlWindowSystem final : public WindowSystem {
     void DestroyWindow(WindowId window) override;
     void ShowWindow(WindowId window, bool fill_screen) override;
     Size ClientSize(WindowId window) override;
-    void Present(WindowId window, const Bitmap& frame) override;
+    void Present(WindowId window, const Bitmap& frame, const Rect& changed) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
 
   private:
@@ -34,6 +34,8 @@ class SdlWindowSystem final : public WindowSystem {
     std::map<WindowId, bool> hide_pointer_;
     std::set<WindowId> shown_;
     bool told_cannot_present_ = false;
+    // The surface presented to last: another (a new window surface) is copied whole.
+    const void* last_surface_ = nullptr;
 };
 
 }  // namespace platform

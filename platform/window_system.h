@@ -46,8 +46,9 @@ class WindowSystem {
     // Puts the window on screen; with fill_screen it covers the whole primary screen.
     virtual void ShowWindow(WindowId window, bool fill_screen) = 0;
     virtual Size ClientSize(WindowId window) = 0;
-    // Shows the bitmap in the window's client area, top-left aligned.
-    virtual void Present(WindowId window, const Bitmap& frame) = 0;
+    // Shows the bitmap in the window's client area, top-left aligned: only `changed`, the part
+    // that differs from what was presented last, need be put on screen.
+    virtual void Present(WindowId window, const Bitmap& frame, const Rect& changed) = 0;
     // Blocks until an event arrives (returned) or the deadline, a time of the clock that the
     // system was made with, has passed (nullopt). No deadline waits for the next event.
     virtual std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) = 0;

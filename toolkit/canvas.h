@@ -19,6 +19,10 @@ class Canvas {
 
     // A canvas for the area `area` of this one: its origin at area's corner, clipped to it.
     Canvas Area(const Rect& area) const;
+    // This canvas, its origin kept, clipped to `area` as well.
+    Canvas ClippedTo(const Rect& area) const {
+        return Canvas(target_, origin_, clip_.Intersect(ToTarget(area)));
+    }
 
     // The part of the target that can be drawn on, in this canvas's coordinates.
     Rect VisibleArea() const { return clip_.Offset(-origin_.x, -origin_.y); }

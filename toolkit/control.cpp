@@ -19,6 +19,7 @@ void Control::SetParent(Control* parent) {
         return;
     }
     if (parent_ != nullptr) {
+        InvalidateInParent(bounds_);
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
@@ -71,6 +72,7 @@ void Control::SetBoundsInternal(Rect bounds, Change change) {
         return;
     }
     const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;
+    InvalidateInParent(bounds_);  // where it was
     bounds_ = bounds;
     if (remember) {
         RememberAnchorDistances();
@@ -156,11 +158,25 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::Invalidate() {
-    Control* top = this;
+    if (parent_ == nullptr) {
+        RequestRedraw({0, 0, bounds_.width, bounds_.height});
+        return;
+    }
+    InvalidateInParent(bounds_);
+}
+
+void Control::InvalidateInParent(const Rect& area) {
+    if (parent_ == nullptr) {
+        return;
+    }
+    // Up to the top-level control, whose own position is not part of its coordinates.
+    Rect in_top = area;
+    Control* top = parent_;
     while (top->parent_ != nullptr) {
+        in_top = in_top.Offset(top->bounds_.left, top->bounds_.top);
         top = top->parent_;
     }
-    top->RequestRedraw();
+    top->RequestRedraw(in_top);
 }
 
 void Control::RememberAnchorDistances() {
@@ -213,9 +229,24 @@ void Control::PaintTree(Canvas& parent_canvas, PaintErrors& errors) {
         return;
     }
     Canvas canvas = parent_canvas.Area(bounds_);
-    Paint(canvas, errors);
-    for (Control* child : children_) {
-        child->PaintTree(canvas, errors);
+    // The topmost child that is opaque and covers all there is to paint hides everything
+    // beneath it: this control's own painting and the children before it.
+    const Rect visible = canvas.VisibleArea();
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        const Control& child = *children_[i];
+        if (child.visible_ && child.Opaque() && child.bounds_.ContainsRect(visible)) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered) {
+        Paint(canvas, errors);
+    }
+    for (std::size_t i = first; i < children_.size(); ++i) {
+        children_[i]->PaintTree(canvas, errors);
     }
 }
 

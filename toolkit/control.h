@@ -66,9 +66,11 @@ class Control {
 
     void SetVisible(bool visible);
 
-    // Marks the window for redrawing; it is drawn after the running handler has returned.
+    // Marks the control's area of the window for redrawing; it is drawn after the running
+    // handler has returned.
     void Invalidate();
-    // Paints this control and its children, clipped to the control's bounds.
+    // Paints this control and its children, clipped to the control's bounds. What an opaque
+    // child covers entirely is not painted beneath it.
     void PaintTree(Canvas& parent_canvas, PaintErrors& errors);
 
   protected:
@@ -76,8 +78,11 @@ class Control {
     virtual void Paint(Canvas&, PaintErrors&) {}
     // The area that client-aligned children fill, in the control's own coordinates.
     virtual Rect ClientRect() const { return {0, 0, bounds_.width, bounds_.height}; }
-    // Called on the top-level control when something asks for a redraw.
-    virtual void RequestRedraw() {}
+    // Called on the top-level control when something asks for a redraw of `area` (in the
+    // top-level control's coordinates).
+    virtual void RequestRedraw(const Rect& /*area*/) {}
+    // True when Paint covers every pixel of the control's bounds.
+    virtual bool Opaque() const { return false; }
     // For controls whose size follows their content: sets it through the limits.
     void SetSizeFromContent(int width, int height);
     // Lays the children out again after this control's client area changed.
@@ -86,6 +91,8 @@ class Control {
   private:
     enum class Change { ByProgram, ByLimits, ByParent };
     void SetBoundsInternal(Rect bounds, Change change);
+    // Marks an area of the parent (where this control was or is) for redrawing.
+    void InvalidateInParent(const Rect& area);
     void ApplyConstraints();
     void RememberAnchorDistances();
     void FollowParent(const Rect& parent_client);

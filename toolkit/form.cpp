@@ -103,7 +103,7 @@ void Form::Show() {
     app_.WindowShown();
     showing_ = true;
     UpdateClientSize();
-    dirty_ = true;
+    RequestRedraw({0, 0, std::max(Width(), 0), std::max(Height(), 0)});
 }
 
 void Form::HandleEvent(const platform::WindowEvent& event) {
@@ -125,18 +125,31 @@ void Form::HandleEvent(const platform::WindowEvent& event) {
     }
 }
 
+void Form::RequestRedraw(const Rect& area) {
+    dirty_ = true;
+    dirty_area_ = dirty_area_.Union(area);
+}
+
 void Form::PaintIfNeeded() {
     if (!dirty_ || !showing_) {
         return;
     }
     dirty_ = false;
-    if (frame_.width != Width() || frame_.height != Height()) {
-        frame_ = platform::Bitmap(std::max(Width(), 0), std::max(Height(), 0));
+    const Rect whole{0, 0, std::max(Width(), 0), std::max(Height(), 0)};
+    Rect area = dirty_area_.Intersect(whole);
+    dirty_area_ = {};
+    if (frame_.width != whole.width || frame_.height != whole.height) {
+        frame_ = platform::Bitmap(whole.width, whole.height);
+        area = whole;
     }
-    Canvas canvas(frame_);
+    if (area.empty()) {
+        return;
+    }
+    // Only what changed is painted and put on screen: a slide turn redraws the slide view.
+    Canvas canvas = Canvas(frame_).ClippedTo(area);
     PaintErrors errors;
     PaintTree(canvas, errors);
-    app_.Windows().Present(window_, frame_);
+    app_.Windows().Present(window_, frame_, area);
     for (const std::string& message : errors.messages) {
         app_.ShowException(std::runtime_error(message));
     }
@@ -144,7 +157,7 @@ void Form::PaintIfNeeded() {
 
 void Form::PresentAgain() {
     if (showing_ && !frame_.pixels.empty()) {
-        app_.Windows().Present(window_, frame_);
+        app_.Windows().Present(window_, frame_, {0, 0, frame_.width, frame_.height});
     }
 }
 

@@ -53,7 +53,7 @@ class Form : public Control, public WindowClient {
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
-    void RequestRedraw() override { dirty_ = true; }
+    void RequestRedraw(const Rect& area) override;
 
   private:
     void UpdateClientSize();
@@ -68,6 +68,7 @@ class Form : public Control, public WindowClient {
     bool showing_ = false;
     bool pointer_hidden_ = false;
     bool dirty_ = true;
+    Rect dirty_area_;  // what the next painting redraws; the whole frame when it is new
     platform::Bitmap frame_;
 };
 

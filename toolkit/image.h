@@ -29,6 +29,10 @@ class Image : public Control {
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
+    // A whole decoded picture is stretched over the whole view.
+    bool Opaque() const override {
+        return picture_ && picture_->Whole() && picture_->Pixels() != nullptr;
+    }
 
   private:
     std::unique_ptr<Picture> picture_;

@@ -156,7 +156,7 @@ void MessageBox::PaintIfNeeded() {
     if (dirty_ && window_ != 0) {
         dirty_ = false;
         Paint();
-        app_.Windows().Present(window_, frame_);
+        app_.Windows().Present(window_, frame_, {0, 0, frame_.width, frame_.height});
     }
 }
 

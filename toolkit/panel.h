@@ -9,6 +9,8 @@ namespace toolkit {
 class Panel : public Control {
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
+    // Its face and bevel fill the whole panel.
+    bool Opaque() const override { return true; }
     Rect ClientRect() const override;
 
   private:

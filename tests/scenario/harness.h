@@ -83,9 +83,13 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
         });
     }
 
+    // What reached the screen: only the changed parts of each frame are presented.
     platform::Color ScreenAt(int x, int y) {
         app.Loop().on_idle();
-        return display->Frame().At(x, y);
+        const platform::Bitmap& shown = windows.Get(display->Window()).frame;
+        EXPECT_EQ(shown.At(x, y), display->Frame().At(x, y))
+            << "not presented at " << x << ", " << y;
+        return shown.At(x, y);
     }
     // The display mode (the views and timers of each mode are checked where it is made).
     bool TextMode() const { return display->DisplayMode().Current() == board::Mode::Text; }

@@ -164,6 +164,8 @@ TEST_F(Slides, AnUnchangedRotationIsDecodedOnce) {
     };
     RunUntil(4500);  // turns at 1, 2 and 3 s, the count starts again at 4 s
     EXPECT_EQ(decodes(), 3u);
+    // A turn repaints and presents the slide view alone (the panel's offset is 0, 0).
+    EXPECT_EQ(windows.Get(display->Window()).last_changed, display->slide_view.BoundsRect());
     // In listing order; the last slide stays for the tick that starts the count again.
     const std::map<std::string, platform::Color> colour = {
         {"img/a.jpg", 0xE00000}, {"img/b.jpg", 0x00C000}, {"img/c.jpg", 0x0000E0}};

@@ -1,5 +1,7 @@
 #include "tests/support/fake_window_system.h"
 
+#include <algorithm>
+
 namespace testing_support {
 
 void FakeWindowSystem::At(platform::Millis when, std::function<void()> action) {
@@ -54,9 +56,18 @@ platform::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
     return {window.options.bounds.width, window.options.bounds.height};
 }
 
-void FakeWindowSystem::Present(platform::WindowId id, const platform::Bitmap& frame) {
-    windows_[id].frame = frame;
+void FakeWindowSystem::Present(platform::WindowId id, const platform::Bitmap& frame,
+                               const platform::Rect& changed) {
+    platform::Bitmap& shown = windows_[id].frame;
+    if (shown.width != frame.width || shown.height != frame.height) {
+        shown = platform::Bitmap(frame.width, frame.height);
+    }
+    const platform::Rect area = changed.Intersect({0, 0, frame.width, frame.height});
+    for (int y = area.top; y < area.bottom(); ++y) {
+        std::copy_n(frame.Row(y) + area.left, area.width, shown.Row(y) + area.left);
+    }
     ++windows_[id].presents;
+    windows_[id].last_changed = area;
 }
 
 std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(

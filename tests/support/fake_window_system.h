@@ -25,6 +25,7 @@ class FakeWindowSystem final : public platform::WindowSystem {
         std::optional<platform::Millis> shown_at;
         platform::Bitmap frame;
         int presents = 0;
+        platform::Rect last_changed;  // what the last Present said had changed
     };
 
     FakeWindowSystem(platform::ManualClock& clock, platform::Size screen)
@@ -48,7 +49,9 @@ class FakeWindowSystem final : public platform::WindowSystem {
     void DestroyWindow(platform::WindowId window) override;
     void ShowWindow(platform::WindowId window, bool fill_screen) override;
     platform::Size ClientSize(platform::WindowId window) override;
-    void Present(platform::WindowId window, const platform::Bitmap& frame) override;
+    // Copies the changed part into the window's frame, as a window surface keeps the rest.
+    void Present(platform::WindowId window, const platform::Bitmap& frame,
+                 const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
 

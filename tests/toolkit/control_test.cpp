@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/canvas.h"
 #include "toolkit/panel.h"
 
 namespace {
@@ -78,6 +79,50 @@ TEST(Control, PaintOrderAndSendToBack) {
     c.SetParent(&parent);
     c.SendToBack();
     EXPECT_EQ(parent.Children(), (std::vector<Control*>{&c, &a, &b}));
+}
+
+// A control that records its paintings and is opaque when asked to be.
+struct Recorder : Control {
+    bool opaque = false;
+    std::vector<Rect>* painted = nullptr;
+    void Paint(toolkit::Canvas& canvas, toolkit::PaintErrors&) override {
+        painted->push_back(canvas.VisibleArea());
+    }
+    bool Opaque() const override { return opaque; }
+};
+
+// Whatever an opaque child covers entirely is not painted beneath it; where the area to paint
+// reaches past it, everything is painted.
+TEST(Control, WhatAnOpaqueChildCoversIsNotPaintedBeneathIt) {
+    std::vector<Rect> parent_painted, under_painted, top_painted;
+    Recorder parent, under, top;
+    parent.painted = &parent_painted;
+    under.painted = &under_painted;
+    top.painted = &top_painted;
+    parent.SetBounds(0, 0, 100, 100);
+    under.SetParent(&parent);
+    under.SetBounds(0, 0, 100, 100);
+    top.SetParent(&parent);
+    top.SetBounds(10, 10, 50, 50);
+    top.opaque = true;
+    platform::Bitmap frame(100, 100);
+    toolkit::PaintErrors errors;
+
+    toolkit::Canvas inside = toolkit::Canvas(frame).ClippedTo({20, 20, 10, 10});
+    parent.PaintTree(inside, errors);
+    EXPECT_TRUE(parent_painted.empty());
+    EXPECT_TRUE(under_painted.empty());
+    EXPECT_EQ(top_painted, (std::vector<Rect>{{10, 10, 10, 10}}));
+
+    toolkit::Canvas across = toolkit::Canvas(frame).ClippedTo({50, 50, 20, 20});
+    parent.PaintTree(across, errors);
+    EXPECT_EQ(parent_painted.size(), 1u);
+    EXPECT_EQ(under_painted.size(), 1u);
+    EXPECT_EQ(top_painted.size(), 2u);
+
+    top.opaque = false;
+    parent.PaintTree(inside, errors);
+    EXPECT_EQ(parent_painted.size(), 2u);
 }
 
 }  // namespace
