@@ -17,7 +17,7 @@ for i in $(seq 1 8); do
     convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
         -interlace "$interlace" "img/p$i.jpg"
 done
-cpu_ns() { cat /proc/"$APP_PID"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum}'; }
+cpu_ns() { cat /proc/"$APP_PID"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
 hwm_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$APP_PID/status"; }
 start_app
 # 8 slides and the tick that starts the count again: a round is 9 s and 8 changes.

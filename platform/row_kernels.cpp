@@ -62,7 +62,7 @@ bool HaveKernels(RowKernels kernels) {
 }
 
 bool UseSimdAcross(RowKernels kernels) {
-    return kernels != RowKernels::Portable && HaveSsse3();
+    return kernels != RowKernels::Portable && (HaveSsse3() || HaveNeon());
 }
 
 void WeighRows(RowKernels kernels, const std::uint32_t* const* rows, const std::int8_t* weights,
@@ -73,7 +73,7 @@ void WeighRows(RowKernels kernels, const std::uint32_t* const* rows, const std::
     if (kernels == RowKernels::Fastest && HaveAvx2()) {
         return WeighRowsAvx2(rows, weights, pairs, width, out);
     }
-    if (UseSimdAcross(kernels)) {
+    if (kernels != RowKernels::Portable && HaveSsse3()) {
         return WeighRowsSsse3(rows, weights, pairs, width, out);
     }
     WeighRowsPortable(rows, weights, pairs, width, out);
@@ -81,6 +81,9 @@ void WeighRows(RowKernels kernels, const std::uint32_t* const* rows, const std::
 
 void AcrossSimd(bool near, const std::uint32_t* row, const AcrossStep* steps,
                 const int* group_pairs, int out_width, std::uint32_t* out) {
+    if (HaveNeon()) {
+        return AcrossNeon(near, row, steps, group_pairs, out_width, out);
+    }
     AcrossSsse3(near, row, steps, group_pairs, out_width, out);
 }
 

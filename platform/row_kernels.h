@@ -9,8 +9,7 @@ namespace platform {
 // The row operations of the slide filter, on pixels 0x00RRGGBB (bytes B, G, R, X in memory).
 // Where the processor has SSSE3 (every x86 PC since about 2008) the rows go through it, and
 // through AVX2 where that helps and the processor has it; on 64-bit ARM (a Raspberry Pi 3, 4
-// or 5) the rows down go through NEON; elsewhere, and across on ARM, through portable code.
-// All give the very same bytes.
+// or 5) through NEON; elsewhere through portable code. All give the very same bytes.
 
 // Fastest: the widest SIMD this processor has. Ssse3 and Portable: those only (to compare).
 enum class RowKernels { Fastest, Ssse3, Portable };

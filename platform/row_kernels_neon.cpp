@@ -1,6 +1,7 @@
 #include "platform/row_kernels_neon.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__aarch64__)
 #include <arm_neon.h>
@@ -37,6 +38,60 @@ void WeighRowsNeon(const std::uint32_t* const* rows, const std::int8_t* weights,
     }
 }
 
+namespace {
+
+// Two output pixels of one step, as the x86 kernel lays them out (AcrossStep): the source
+// pixels loaded, their bytes arranged by the step's table so that each channel of the first
+// lies next to the same channel of the second, multiplied by the weights and added in pairs.
+template <bool Near>
+uint16x8_t AcrossStepNeon(const std::uint32_t* row, const AcrossStep* step) {
+    uint8x16_t pixels;
+    if (Near) {
+        pixels = vld1q_u8(reinterpret_cast<const std::uint8_t*>(row + step->load[0]));
+    } else {
+        pixels = vcombine_u8(vld1_u8(reinterpret_cast<const std::uint8_t*>(row + step->load[0])),
+                             vld1_u8(reinterpret_cast<const std::uint8_t*>(row + step->load[1])));
+    }
+    const uint8x16_t arranged = vqtbl1q_u8(pixels, vld1q_u8(step->shuffle));
+    const uint8x16_t weights = vld1q_u8(reinterpret_cast<const std::uint8_t*>(step->weights));
+    return vpaddq_u16(vmull_u8(vget_low_u8(arranged), vget_low_u8(weights)),
+                      vmull_high_u8(arranged, weights));
+}
+
+template <bool Near>
+void AcrossFourAtATime(const std::uint32_t* row, const AcrossStep* step, const int* group_pairs,
+                       int out_width, std::uint32_t* out) {
+    const uint8x16_t colour = vreinterpretq_u8_u32(vdupq_n_u32(0x00FFFFFF));
+    for (int x = 0; x < out_width; x += 4) {
+        const int pairs = *group_pairs++;
+        uint16x8_t left = AcrossStepNeon<Near>(row, step++);
+        for (int p = 1; p < pairs; ++p) {
+            left = vaddq_u16(left, AcrossStepNeon<Near>(row, step++));
+        }
+        uint16x8_t right = AcrossStepNeon<Near>(row, step++);
+        for (int p = 1; p < pairs; ++p) {
+            right = vaddq_u16(right, AcrossStepNeon<Near>(row, step++));
+        }
+        const uint8x16_t pixels =
+            vandq_u8(vcombine_u8(vrshrn_n_u16(left, 7), vrshrn_n_u16(right, 7)), colour);
+        if (x + 4 <= out_width) {
+            vst1q_u8(reinterpret_cast<std::uint8_t*>(out + x), pixels);
+        } else {
+            std::uint32_t last[4];
+            vst1q_u8(reinterpret_cast<std::uint8_t*>(last), pixels);
+            std::memcpy(out + x, last, std::size_t(out_width - x) * sizeof(std::uint32_t));
+        }
+    }
+}
+
+}  // namespace
+
+void AcrossNeon(bool near, const std::uint32_t* row, const AcrossStep* steps,
+                const int* group_pairs, int out_width, std::uint32_t* out) {
+    return near ? AcrossFourAtATime<true>(row, steps, group_pairs, out_width, out)
+                : AcrossFourAtATime<false>(row, steps, group_pairs, out_width, out);
+}
+
 #else
 
 bool HaveNeon() {
@@ -44,6 +99,10 @@ bool HaveNeon() {
 }
 
 void WeighRowsNeon(const std::uint32_t* const*, const std::int8_t*, int, int, std::uint32_t*) {
+    std::abort();
+}
+
+void AcrossNeon(bool, const std::uint32_t*, const AcrossStep*, const int*, int, std::uint32_t*) {
     std::abort();
 }
 

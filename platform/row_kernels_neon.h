@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/row_kernels.h"
+
 namespace platform {
 
 // The 64-bit ARM kernel of the slide filter (every aarch64 processor has NEON). Elsewhere
@@ -11,5 +13,7 @@ bool HaveNeon();
 
 void WeighRowsNeon(const std::uint32_t* const* rows, const std::int8_t* weights, int pairs,
                    int width, std::uint32_t* out);
+void AcrossNeon(bool near, const std::uint32_t* row, const AcrossStep* steps,
+                const int* group_pairs, int out_width, std::uint32_t* out);
 
 }  // namespace platform

@@ -9,6 +9,7 @@ start_app() {
 }
 file -L "$BINARY" | grep -q 'ARM aarch64' || fail "$BINARY is no arm64 program"
 start_x 1280x720
+wait_for 'xdpyinfo >/dev/null 2>&1' 20 || fail "the X server on $DISPLAY does not answer"
 make_folder
 start_app
 wait_for_window 640 360
