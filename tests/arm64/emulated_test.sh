@@ -3,8 +3,10 @@
 # file's text is shown over the frame picture, and "@" brings the slides back. $1 is the arm64
 # binary. qemu is slow: the deadlines are generous, and nothing here measures a speed.
 source "$(dirname "$0")/../e2e/common.sh"
+# The X11 driver named, so that a failing connection says why instead of SDL moving on to
+# drivers that cannot show anything.
 start_app() {
-    SDL_AUDIODRIVER=dummy qemu-aarch64-static "$BINARY" > "$WORK/app.log" 2>&1 &
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy qemu-aarch64-static "$BINARY" > "$WORK/app.log" 2>&1 &
     APP_PID=$!
 }
 file -L "$BINARY" | grep -q 'ARM aarch64' || fail "$BINARY is no arm64 program"
@@ -12,16 +14,10 @@ start_x 1280x720
 wait_for 'xdpyinfo >/dev/null 2>&1' 20 || fail "the X server on $DISPLAY does not answer"
 make_folder
 start_app
+echo "X server on $DISPLAY"
 wait_for_window 640 360
 wait_for 'near "$(pixel 640 360)" 336699' 60 || fail "no background: $(pixel 640 360)"
 printf 'Окно 3\r\nТалон A-15\r\n' > .tmp && mv .tmp vivod.txt
 wait_for '[ ! -e vivod.txt ]' 30 || fail "the board file was not taken"
-wait_for 'near "$(pixel 300 500)" ffffee' 30 || fail "no frame picture: $(pixel 300 500)"
-import -window root "$WORK/board.png"
-[ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/arm64-board.png"
-ink=$(ink_pixels "$WORK/board.png" 880x500+400+100)
-echo "text pixels: $ink"
-[ "$ink" -gt 2000 ] || fail "no board text on screen"
-printf '@\r\n' > .tmp && mv .tmp vivod.txt
-wait_for 'near "$(pixel 640 360)" 336699' 30 || fail "slides did not come back"
+expect_board_then_slides 30 arm64-board.png
 echo "1 passed, 0 failed"

@@ -13,13 +13,5 @@ echo "taken after $taken_ms ms"
 # One poll interval is 200 ms (bench/board_latency.sh measures it); a busy machine may add to
 # it, but a board file is never left for a second.
 [ "$taken_ms" -le 1000 ] || fail "taken after $taken_ms ms"
-wait_for 'near "$(pixel 300 500)" ffffee' 5 || fail "no frame picture: $(pixel 300 500)"
-import -window root "$WORK/board.png"
-[ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/board.png"
-# Letters in the desktop colour (#0b2a5b) lie right of x = 400, from y = 100 down.
-ink=$(ink_pixels "$WORK/board.png" 880x500+400+100)
-echo "text pixels: $ink"
-[ "$ink" -gt 2000 ] || fail "no board text on screen"
-printf '@\r\n' > .tmp && mv .tmp vivod.txt
-wait_for 'near "$(pixel 640 360)" 336699' 5 || fail "slides did not come back"
+expect_board_then_slides 5 board.png
 echo "1 passed, 0 failed"

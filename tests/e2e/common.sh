@@ -44,6 +44,22 @@ ink_pixels() {
         -format '%[fx:int((1-mean)*w*h+0.5)]' info:
 }
 
+# On a 1280x720 screen with a board file taken: its text over the frame picture (a screenshot
+# saved as $2 under E2E_SHOTS when that is set), then "@" brings the slides back. Waits up to
+# $1 seconds for each.
+expect_board_then_slides() {
+    wait_for 'near "$(pixel 300 500)" ffffee' "$1" || fail "no frame picture: $(pixel 300 500)"
+    import -window root "$WORK/board.png"
+    [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/board.png" "$E2E_SHOTS/$2"
+    # Letters in the desktop colour (#0b2a5b) lie right of x = 400, from y = 100 down.
+    local ink
+    ink=$(ink_pixels "$WORK/board.png" 880x500+400+100)
+    echo "text pixels: $ink"
+    [ "$ink" -gt 2000 ] || fail "no board text on screen"
+    printf '@\r\n' > .tmp && mv .tmp vivod.txt
+    wait_for 'near "$(pixel 640 360)" 336699' "$1" || fail "slides did not come back"
+}
+
 # True when two rrggbb colours differ by at most 24 in each channel (JPEG is lossy).
 near() {
     local a=$1 b=$2 i
