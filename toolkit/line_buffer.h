@@ -10,9 +10,9 @@
 
 namespace toolkit {
 
-// A list of 8-bit text lines, as the hidden multi-line text controls hold them. The lines are
-// kept one after another in one string with a 32-bit end each, so a board file of ten million
-// short lines costs little more than its own size.
+// A list of 8-bit text lines, as the parsers of request and settings files read them. The
+// lines are kept one after another in one string with a 32-bit end each, so a board file of
+// ten million short lines costs little more than its own size.
 class LineBuffer {
   public:
     // The longest text that reading one line gives.
