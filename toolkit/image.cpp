@@ -16,7 +16,7 @@ void Image::LoadFromFile(const std::string& path, PictureWorker* worker, Picture
         return;  // the file on screen, unchanged
     }
     if (picture_) {
-        if (cache != nullptr && picture_->Whole() && picture_->Pixels() != nullptr) {
+        if (cache != nullptr && picture_->WholeWithPixels()) {
             cache->Keep(picture_->Path(), picture_->Identity(), picture_->ReleasePixels());
         } else if (worker != nullptr) {
             worker->Recycle(picture_->ReleasePixels());

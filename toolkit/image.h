@@ -30,9 +30,7 @@ class Image : public Control {
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
     // A whole decoded picture is stretched over the whole view.
-    bool Opaque() const override {
-        return picture_ && picture_->Whole() && picture_->Pixels() != nullptr;
-    }
+    bool Opaque() const override { return picture_ && picture_->WholeWithPixels(); }
 
   private:
     std::unique_ptr<Picture> picture_;

@@ -51,6 +51,8 @@ class Picture {
     const std::string& Path() const { return path_; }
     // True when the picture was decoded without an error.
     bool Whole() const { return decoded_ && !failed_; }
+    // Whole and holding its pixels: drawn, it covers its view; off screen, it is worth keeping.
+    bool WholeWithPixels() const { return Whole() && has_rows_; }
     // The one rule of "unchanged": the file whose every pixel this picture shows, which the
     // same version of the file (FileIdentity::SameVersion) would show again; none while the
     // picture is not whole.
