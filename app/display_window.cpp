@@ -35,7 +35,8 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       board_poll_timer(app.Loop()),
       call_poll_timer(app.Loop()),
       text_mode_timeout(app.Loop()),
-      slide_worker_(&app.Loop().Clock()),
+      slide_made_(app.Loop()),
+      slide_worker_(&app.Loop().Clock(), [this] { slide_made_.Raise(); }),
       slide_cache_(display_settings.slide_cache_bytes),
       slide_show_(slide_view, slide_worker_, slide_cache_),
       display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
@@ -81,6 +82,7 @@ void DisplayWindow::LayOutAsCreated() {
 
     slide_timer.SetEnabled(false);
     slide_timer.SetOnTimer([this] { TurnSlide(); });
+    slide_made_.SetOnRaised([this] { TakeWaitingTurn(); });
     board_poll_timer.SetInterval(kBoardPollMillis);
     board_poll_timer.SetOnTimer([this] { PollBoard(); });
     call_poll_timer.SetInterval(kCallPollMillis);
@@ -121,6 +123,17 @@ void DisplayWindow::TurnSlide() {
         ++slides_shown_;
     }
     TellDisplayTick();
+}
+
+void DisplayWindow::TakeWaitingTurn() {
+    if (!slide_show_.Waiting()) {
+        return;
+    }
+    if (!slide_timer.Enabled()) {
+        slide_show_.StopWaiting();  // text mode came first: the slide waits for its next turn
+        return;
+    }
+    TurnSlide();
 }
 
 void DisplayWindow::PollBoard() {

@@ -17,6 +17,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
+#include "toolkit/thread_signal.h"
 #include "toolkit/timer.h"
 
 namespace app {
@@ -71,6 +72,9 @@ class DisplayWindow : public toolkit::Form {
     void FillHealthFigures(monitoring::HealthFigures& figures);
 
     const slides::SlideShow& SlideShow() const { return slide_show_; }
+    // Blocks until the slide worker has nothing in the making (for tests on virtual time, on
+    // which its work takes no time).
+    void WaitForSlideWorker() { slide_worker_.WaitIdle(); }
     const board::DisplayMode& DisplayMode() const { return display_mode_; }
 
   private:
@@ -80,11 +84,15 @@ class DisplayWindow : public toolkit::Form {
     void CoverTheScreen();
     void StartShowing();
     void TurnSlide();
+    // The worker made the slide that a turn found still in the making.
+    void TakeWaitingTurn();
     void PollBoard();
     void PollCalls();
     void EndTextMode();
     void TellDisplayTick();
 
+    // Raised by the worker's thread; declared first, as the worker may raise it until it ends.
+    toolkit::ThreadSignal slide_made_;
     toolkit::PictureWorker slide_worker_;
     toolkit::PictureCache slide_cache_;
     slides::SlideShow slide_show_;

@@ -34,6 +34,7 @@ class ObservedWindowSystem final : public platform::WindowSystem {
                  const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
+    void Wake() override { inner_.Wake(); }
 
   private:
     platform::WindowSystem& inner_;

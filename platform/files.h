@@ -19,6 +19,12 @@ class FileInUse : public FileError {
     FileInUse();
 };
 
+// The reader gave up the read itself (it no longer wanted the file).
+class ReadAbandoned : public FileError {
+  public:
+    ReadAbandoned() : FileError("The read was abandoned") {}
+};
+
 // The file can never be read as it stands (over the size cap, no permission, no regular
 // file): trying again changes nothing until someone changes it.
 class FileRefused : public FileError {

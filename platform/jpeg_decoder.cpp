@@ -176,22 +176,30 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
 DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size,
                        const std::atomic<bool>* cancel, Bitmap reuse) {
     DecodedJpeg result;
+    // Nothing to decode into: the lent memory still goes back, in an empty bitmap.
+    auto give_back = [&] {
+        result.bitmap.pixels = std::move(reuse.pixels);
+        result.bitmap.pixels.clear();
+    };
     Decompressor decompressor(data, cancel);
     JpegHeader header;
     try {
         header = decompressor.ReadHeader();
     } catch (const JpegError& error) {
         result.error = error;
+        give_back();
         return result;
     }
     if (std::int64_t(header.width) * header.height > kMaxJpegPixels) {
         result.error = JpegError(0, "JPEG picture too large (" + std::to_string(header.width) +
                                         " x " + std::to_string(header.height) +
                                         " pixels; the limit is 100 megapixels)");
+        give_back();
         return result;
     }
     const Size out = size.value_or(Size{header.width, header.height});
     if (out.width <= 0 || out.height <= 0) {
+        give_back();
         return result;
     }
     result.bitmap = std::move(reuse);

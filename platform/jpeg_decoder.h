@@ -54,7 +54,7 @@ struct DecodedJpeg {
 // returned with the error. A picture over kMaxJpegPixels gives an empty bitmap and an error.
 // Data that ends early is completed as libjpeg does, with a fake end-of-image marker. Setting
 // *cancel stops the decode within one step of libjpeg, with an error. `reuse` lends its memory
-// to the result's bitmap.
+// to the result's bitmap, which is empty (0 x 0) when nothing could be decoded.
 DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size = {},
                        const std::atomic<bool>* cancel = nullptr, Bitmap reuse = {});
 

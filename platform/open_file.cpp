@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -106,7 +107,7 @@ void OpenFile::ThrowTooLarge() const {
 }
 
 template <typename Buffer>
-void OpenFile::ReadInto(Buffer& content) {
+void OpenFile::ReadInto(Buffer& content, const std::atomic<bool>* cancel) {
     // One byte more than the file had at open, to see it grow; never more than the limit + 1.
     std::size_t capacity = std::size_t(at_open_.size) + 1;
     content.resize(capacity);
@@ -119,8 +120,11 @@ void OpenFile::ReadInto(Buffer& content) {
             capacity = std::min(limit_.max_bytes + 1, capacity * 2);
             content.resize(capacity);
         }
-        ssize_t got =
-            ::pread(descriptor_, content.data() + filled, capacity - filled, off_t(filled));
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            throw ReadAbandoned();
+        }
+        ssize_t got = ::pread(descriptor_, content.data() + filled,
+                              std::min(capacity - filled, kReadStep), off_t(filled));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -139,16 +143,16 @@ void OpenFile::ReadInto(Buffer& content) {
 }
 
 void OpenFile::ReadAll(std::string& content) {
-    ReadInto(content);
+    ReadInto(content, nullptr);
 }
 
-void OpenFile::ReadAll(std::vector<std::uint8_t>& content) {
-    ReadInto(content);
+void OpenFile::ReadAll(std::vector<std::uint8_t>& content, const std::atomic<bool>* cancel) {
+    ReadInto(content, cancel);
 }
 
 std::string OpenFile::ReadAll() {
     std::string content;
-    ReadInto(content);
+    ReadInto(content, nullptr);
     return content;
 }
 

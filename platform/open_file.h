@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct FileIdentity {
     }
 };
 
+// The most one read call asks for: a reader that gives up waits for one such read at most.
+inline constexpr std::size_t kReadStep = std::size_t(1) << 20;
+
 // The identity of what the path names now, if it is a regular file.
 bool IdentityOf(const std::string& path, FileIdentity& identity);
 
@@ -49,8 +53,9 @@ class OpenFile {
     // The whole content from the start, into `content` (its memory is reused). Throws
     // FileError when the read fails or the file has grown past the limit.
     void ReadAll(std::string& content);
-    void ReadAll(std::vector<std::uint8_t>& content);
     std::string ReadAll();
+    // Also in steps of at most kReadStep bytes, and throws ReadAbandoned once *cancel is set.
+    void ReadAll(std::vector<std::uint8_t>& content, const std::atomic<bool>* cancel = nullptr);
     // False when a writer opened the file since we took it (the lease is being broken), or,
     // without a lease, when the file changed since it was opened.
     bool StillUndisturbed() const;
@@ -62,7 +67,7 @@ class OpenFile {
 
   private:
     template <typename Buffer>
-    void ReadInto(Buffer& content);
+    void ReadInto(Buffer& content, const std::atomic<bool>* cancel);
     FileIdentity CurrentIdentity() const;
     [[noreturn]] void ThrowTooLarge() const;
 

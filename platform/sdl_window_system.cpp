@@ -86,6 +86,11 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     RefuseInvisibleDriver(driver);
+    wake_event_ = SDL_RegisterEvents(1);
+    if (wake_event_ == std::uint32_t(-1)) {
+        SDL_Quit();
+        throw std::runtime_error("Cannot open the display: SDL has no event type left");
+    }
 }
 
 void SdlWindowSystem::RefuseInvisibleDriver(const char* driver) {
@@ -237,6 +242,9 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
             }
             continue;
         }
+        if (event.type == wake_event_) {
+            return std::nullopt;
+        }
         if (auto translated = Translate(event)) {
             return translated;
         }
@@ -244,6 +252,13 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
             return std::nullopt;
         }
     }
+}
+
+void SdlWindowSystem::Wake() {
+    // SDL_PushEvent may be called from any thread, and wakes a wait in progress.
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -23,6 +24,7 @@ class SdlWindowSystem final : public WindowSystem {
     Size ClientSize(WindowId window) override;
     void Present(WindowId window, const Bitmap& frame, const Rect& changed) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
+    void Wake() override;
 
   private:
     // Throws when SDL chose a driver that shows nothing, unless it was asked for.
@@ -36,6 +38,8 @@ class SdlWindowSystem final : public WindowSystem {
     bool told_cannot_present_ = false;
     // The surface presented to last: another (a new window surface) is copied whole.
     const void* last_surface_ = nullptr;
+    // The event type that Wake() pushes, registered with SDL at start.
+    std::uint32_t wake_event_ = 0;
 };
 
 }  // namespace platform

@@ -52,6 +52,9 @@ class WindowSystem {
     // Blocks until an event arrives (returned) or the deadline, a time of the clock that the
     // system was made with, has passed (nullopt). No deadline waits for the next event.
     virtual std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) = 0;
+    // Ends the WaitEvent that runs now, or else the next one, early (nullopt). The one call
+    // that any thread may make.
+    virtual void Wake() = 0;
 };
 
 }  // namespace platform

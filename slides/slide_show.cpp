@@ -12,7 +12,12 @@ void SlideShow::ListSlides() {
 }
 
 void SlideShow::ShowNext() {
+    waiting_ = false;
     if (next_ < paths_.size()) {
+        if (worker_.NotifyWhenMade(paths_[next_], {view_.Width(), view_.Height()})) {
+            waiting_ = true;
+            return;
+        }
         view_.LoadFromFile(paths_[next_], &worker_, &cache_);
         ++next_;
         PrepareNext();

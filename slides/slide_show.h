@@ -31,8 +31,14 @@ class SlideShow {
 
     // One turn: shows the next slide, or, after the last one, only starts the count again.
     // A slide that fails to load throws (the error report shows it) and stays next. Once a
-    // slide is shown, the worker prepares the one that comes after it.
+    // slide is shown, the worker prepares the one that comes after it. While the worker is
+    // still making the slide, the turn does not wait for it: nothing changes, Waiting() is
+    // true, and the worker's `made` call says when to take the turn again.
     void ShowNext();
+    // The last turn found its slide still in the making.
+    bool Waiting() const { return waiting_; }
+    // The waiting turn is given up (the slides went off screen).
+    void StopWaiting() { waiting_ = false; }
 
     // Asks the worker for the slide that the rotation shows next, at the slide view's size.
     void PrepareNext();
@@ -53,6 +59,7 @@ class SlideShow {
     toolkit::PictureCache& cache_;
     std::vector<std::string> paths_;
     std::size_t next_ = 0;
+    bool waiting_ = false;
 };
 
 }  // namespace slides

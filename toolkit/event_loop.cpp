@@ -32,6 +32,10 @@ void EventLoop::Unregister(Timer* timer) {
     timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
 }
 
+void EventLoop::Unregister(ThreadSignal* signal) {
+    signals_.erase(std::remove(signals_.begin(), signals_.end(), signal), signals_.end());
+}
+
 void EventLoop::Run(const std::function<bool()>& done) {
     const bool outermost = outer_done_ == nullptr;
     if (outermost) {
@@ -48,6 +52,7 @@ void EventLoop::Run(const std::function<bool()>& done) {
     } leave{outer_done_, outermost};
     while (!Quitting() && !done()) {
         DispatchDueTimers();
+        DispatchRaisedSignals();
         if (Quitting() || done()) {
             break;
         }
@@ -111,12 +116,30 @@ void EventLoop::DispatchDueTimers() {
         if (!still_due) {
             continue;
         }
-        try {
-            timer->Tick(clock_.Now());
-        } catch (const std::exception& error) {
-            if (on_error) {
-                on_error(error);
-            }
+        RunHandler([&] { timer->Tick(clock_.Now()); });
+    }
+}
+
+void EventLoop::DispatchRaisedSignals() {
+    const std::vector<ThreadSignal*> signals = signals_;
+    for (ThreadSignal* signal : signals) {
+        // An earlier handler may have removed this one.
+        if (Quitting()) {
+            return;
+        }
+        if (std::find(signals_.begin(), signals_.end(), signal) == signals_.end()) {
+            continue;
+        }
+        RunHandler([&] { signal->Dispatch(); });
+    }
+}
+
+void EventLoop::RunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (on_error) {
+            on_error(error);
         }
     }
 }
@@ -132,28 +155,14 @@ std::optional<platform::Millis> EventLoop::NextDue() const {
 }
 
 void EventLoop::Deliver(const platform::WindowEvent& event) {
-    if (!on_event) {
-        return;
-    }
-    try {
-        on_event(event);
-    } catch (const std::exception& error) {
-        if (on_error) {
-            on_error(error);
-        }
+    if (on_event) {
+        RunHandler([&] { on_event(event); });
     }
 }
 
 void EventLoop::Idle() {
-    if (!on_idle) {
-        return;
-    }
-    try {
-        on_idle();
-    } catch (const std::exception& error) {
-        if (on_error) {
-            on_error(error);
-        }
+    if (on_idle) {
+        RunHandler(on_idle);
     }
 }
 

@@ -5,13 +5,14 @@
 
 #include "platform/service_status.h"
 #include "platform/window_system.h"
+#include "toolkit/thread_signal.h"
 #include "toolkit/timer.h"
 
 namespace toolkit {
 
-// The one place that dispatches timer ticks and window events. It sleeps in the window
-// system's wait until the next tick is due or an event comes; it never spins. A modal box
-// runs it again, nested, so ticks go on while the box is open.
+// The one place that dispatches timer ticks, signals from other threads and window events. It
+// sleeps in the window system's wait until the next tick is due or an event comes; it never spins.
+// A modal box runs it again, nested, so ticks go on while the box is open.
 class EventLoop {
   public:
     // With a status, the loop says it is alive at the interval the status asks for, from every
@@ -46,9 +47,17 @@ class EventLoop {
 
   private:
     friend class Timer;
+    friend class ThreadSignal;
     void Register(Timer* timer) { timers_.push_back(timer); }
     void Unregister(Timer* timer);
+    void Register(ThreadSignal* signal) { signals_.push_back(signal); }
+    void Unregister(ThreadSignal* signal);
+    // Any thread: ends the wait in progress so that a raised signal is dispatched.
+    void Wake() { windows_.Wake(); }
     void DispatchDueTimers();
+    void DispatchRaisedSignals();
+    // Runs a tick's or a signal's handler; what it throws goes to on_error.
+    void RunHandler(const std::function<void()>& handler);
     std::optional<platform::Millis> NextDue() const;
     // The earlier of the deadline and the next time to say the loop is alive.
     std::optional<platform::Millis> WakeBy(std::optional<platform::Millis> deadline) const;
@@ -61,6 +70,7 @@ class EventLoop {
     platform::ServiceStatus* status_;
     std::optional<platform::Millis> next_alive_;
     std::vector<Timer*> timers_;
+    std::vector<ThreadSignal*> signals_;
     bool quitting_ = false;
     const std::function<bool()>* outer_done_ = nullptr;
     int waiting_without_ticks_ = 0;

@@ -1,6 +1,7 @@
 #include "toolkit/picture_worker.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/jpeg_decoder.h"
@@ -13,8 +14,8 @@ constexpr std::size_t kKeptFileBytes = 64 * platform::kMebibyte;
 
 }  // namespace
 
-PictureWorker::PictureWorker(const platform::Clock* clock)
-    : clock_(clock), thread_([this] { Run(); }) {}
+PictureWorker::PictureWorker(const platform::Clock* clock, std::function<void()> made)
+    : clock_(clock), made_(std::move(made)), thread_([this] { Run(); }) {}
 
 PictureWorker::~PictureWorker() {
     {
@@ -31,7 +32,10 @@ void PictureWorker::Prepare(std::string path, platform::Size size,
     {
         std::lock_guard lock(mutex_);
         request_ = Request{std::move(path), size, std::move(known)};
-        result_.reset();
+        if (result_) {
+            KeepLarger(std::move(result_->bitmap));
+            result_.reset();
+        }
         if (working_) {
             cancel_ = true;  // a picture no longer wanted
         }
@@ -39,15 +43,31 @@ void PictureWorker::Prepare(std::string path, platform::Size size,
     changed_.notify_all();
 }
 
+bool PictureWorker::Wanted(const std::optional<Request>& item, const std::string& path,
+                           platform::Size size) const {
+    return item && item->path == path && item->size.width == size.width &&
+           item->size.height == size.height;
+}
+
+bool PictureWorker::NotifyWhenMade(const std::string& path, platform::Size size) {
+    std::lock_guard lock(mutex_);
+    if (!Wanted(request_, path, size) && !Wanted(working_, path, size)) {
+        return false;
+    }
+    notify_ = true;
+    return true;
+}
+
 std::optional<PreparedPicture> PictureWorker::Take(const std::string& path, platform::Size size) {
-    std::unique_lock lock(mutex_);
-    auto wanted = [&](const auto& item) {
-        return item && item->path == path && item->size.width == size.width &&
-               item->size.height == size.height;
-    };
-    // Still in the making: waiting costs less than starting again.
-    changed_.wait(lock, [&] { return !wanted(request_) && !wanted(working_); });
-    if (!wanted(result_)) {
+    std::lock_guard lock(mutex_);
+    if (Wanted(request_, path, size)) {
+        request_.reset();  // the caller loads it now
+    }
+    if (Wanted(working_, path, size)) {
+        cancel_ = true;
+    }
+    if (!result_ || result_->path != path || result_->size.width != size.width ||
+        result_->size.height != size.height) {
         return std::nullopt;
     }
     std::optional<PreparedPicture> taken = std::move(result_);
@@ -67,6 +87,10 @@ bool PictureWorker::Busy() {
 
 void PictureWorker::Recycle(platform::Bitmap bitmap) {
     std::lock_guard lock(mutex_);
+    KeepLarger(std::move(bitmap));
+}
+
+void PictureWorker::KeepLarger(platform::Bitmap bitmap) {
     if (bitmap.pixels.capacity() > spare_.pixels.capacity()) {
         spare_ = std::move(bitmap);
     }
@@ -109,7 +133,11 @@ void PictureWorker::Run() {
         if (!cancel_ && !request_) {
             result_ = std::move(made);
         } else if (made) {
-            spare_ = std::move(made->bitmap);
+            KeepLarger(std::move(made->bitmap));
+        }
+        // Told before anyone can see the worker idle (made_ only wakes the UI thread).
+        if (std::exchange(notify_, false) && made_) {
+            made_();
         }
         working_.reset();
         changed_.notify_all();
@@ -129,7 +157,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
             prepared.unchanged = true;
             return prepared;
         }
-        file.ReadAll(bytes_);
+        file.ReadAll(bytes_, &cancel_);
         if (!file.StillUndisturbed()) {
             return std::nullopt;  // a writer is at work: the turn reads it itself
         }
@@ -153,6 +181,8 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
     platform::DecodedJpeg decoded =
         platform::DecodeJpeg(bytes_, request.size, &cancel_, std::move(reuse));
     if (cancel_) {
+        std::lock_guard lock(mutex_);
+        KeepLarger(std::move(decoded.bitmap));
         return std::nullopt;
     }
     prepared.has_rows = decoded.rows_decoded > 0 && decoded.bitmap.width > 0;

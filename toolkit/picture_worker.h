@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,8 +36,10 @@ struct PreparedPicture {
 
 // One worker thread that reads and decodes the next picture while the UI thread goes on. It
 // takes a path and a size and gives back a PreparedPicture; it touches no toolkit or window
-// object. Asking for another picture drops the one in flight. The destructor stops a decode in
-// flight within one step of libjpeg and joins the thread.
+// object, and the UI thread never waits for it. Asking for another picture drops the one in
+// flight. A picture in flight stops within one read of platform::kReadStep bytes or one step
+// of libjpeg; the destructor waits for that, and for an open() in progress, which a file
+// system that stopped answering can hold up, then joins the thread.
 class PictureWorker {
   public:
     // How long the worker took over the pictures it decoded.
@@ -45,8 +48,10 @@ class PictureWorker {
         double seconds = 0;
     };
 
-    // With a clock, the worker times its decodes (DecodeTimesSoFar).
-    explicit PictureWorker(const platform::Clock* clock = nullptr);
+    // With a clock, the worker times its decodes (DecodeTimesSoFar). `made` is called from the
+    // worker's thread, with the worker's lock held, when a picture that NotifyWhenMade asked
+    // about is done: it must only pass the word on.
+    explicit PictureWorker(const platform::Clock* clock = nullptr, std::function<void()> made = {});
     ~PictureWorker();
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
@@ -55,8 +60,12 @@ class PictureWorker {
     // `known` (the file on screen, or one whose pixels are kept), nothing is decoded.
     void Prepare(std::string path, platform::Size size,
                  std::vector<platform::FileIdentity> known = {});
-    // The prepared picture for this path and size, waiting for it while it is still being made;
-    // none when it was not asked for or could not be read (the caller then loads it itself).
+    // True while the picture for this path and size is still being made: `made` is then
+    // called once the worker is done with it, whatever came of it.
+    bool NotifyWhenMade(const std::string& path, platform::Size size);
+    // The prepared picture for this path and size; none when it was not asked for, could not
+    // be read, or is still being made (that is dropped: the caller loads the picture itself).
+    // Never waits.
     std::optional<PreparedPicture> Take(const std::string& path, platform::Size size);
     // Pixels that are no longer shown, kept for the next picture's bitmap.
     void Recycle(platform::Bitmap bitmap);
@@ -75,6 +84,10 @@ class PictureWorker {
     };
     void Run();
     std::optional<PreparedPicture> Make(const Request& request);
+    // Keeps whichever of the spare and this bitmap has more memory. Called with the lock held.
+    void KeepLarger(platform::Bitmap bitmap);
+    bool Wanted(const std::optional<Request>& item, const std::string& path,
+                platform::Size size) const;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -84,6 +97,8 @@ class PictureWorker {
     platform::Bitmap spare_;
     bool stopping_ = false;
     const platform::Clock* clock_;
+    std::function<void()> made_;
+    bool notify_ = false;  // call made_ when the picture in the making is done
     DecodeTimes times_;
     std::atomic<bool> cancel_{false};
     // Used by the worker thread only: the file's bytes, kept for the next file.

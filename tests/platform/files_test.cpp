@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <vector>
+
+#include "platform/open_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/writer_process.h"
 
@@ -83,6 +87,20 @@ TEST(Files, AFileAtTheCapIsRead) {
     WriteFile("Settings.ini", std::string(platform::kSettingsLimit.max_bytes, 'x'));
     EXPECT_EQ(platform::ReadSharedFile("Settings.ini", platform::kSettingsLimit).size(),
               platform::kSettingsLimit.max_bytes);
+}
+
+TEST(Files, AReadIsAbandonedBetweenSteps) {
+    TempDir dir;
+    const std::string content(3 * platform::kReadStep + 5, 'x');
+    WriteFile("big.jpg", content);
+    std::atomic<bool> cancel{false};
+    std::vector<std::uint8_t> bytes;
+    platform::OpenFile("big.jpg", platform::kPictureLimit, platform::WriterCheck::Lease)
+        .ReadAll(bytes, &cancel);
+    EXPECT_EQ(bytes.size(), content.size());
+    cancel = true;
+    platform::OpenFile file("big.jpg", platform::kPictureLimit, platform::WriterCheck::Lease);
+    EXPECT_THROW(file.ReadAll(bytes, &cancel), platform::ReadAbandoned);
 }
 
 }  // namespace

@@ -145,10 +145,14 @@ TEST(JpegDecoder, RefusesDecompressionBombs) {
     file[sof + 5] = char(0xEA), file[sof + 6] = char(0x60);  // height 60000
     file[sof + 7] = char(0xEA), file[sof + 8] = char(0x60);  // width 60000
     EXPECT_EQ(platform::ReadJpegHeader(Bytes(file)).width, 60000);
-    platform::DecodedJpeg decoded = platform::DecodeJpeg(Bytes(file));
+    // Memory lent for the pixels comes back, although nothing was decoded into it.
+    platform::DecodedJpeg decoded =
+        platform::DecodeJpeg(Bytes(file), std::nullopt, nullptr, platform::Bitmap(640, 480));
     ASSERT_TRUE(decoded.error);
     EXPECT_NE(std::string(decoded.error->what()).find("too large"), std::string::npos);
     EXPECT_TRUE(decoded.bitmap.pixels.empty());
+    EXPECT_EQ(decoded.bitmap.width, 0);
+    EXPECT_GE(decoded.bitmap.pixels.capacity(), 640u * 480u);
 }
 
 TEST(JpegDecoder, RefusesProgressiveFilesWithTooManyScans) {

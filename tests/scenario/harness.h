@@ -38,6 +38,14 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     std::optional<Millis> close_boxes_after;
     std::unique_ptr<app::DisplayWindow> display;
 
+    Harness() {
+        // The slide worker's thread takes no virtual time.
+        windows.settle = [this] {
+            if (display) {
+                display->WaitForSlideWorker();
+            }
+        };
+    }
     ~Harness() override { display.reset(); }
 
     void Opened(const std::string& text, const std::string& caption,

@@ -1,6 +1,7 @@
 #include "tests/support/fake_window_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace testing_support {
 
@@ -78,6 +79,12 @@ std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(
             queue_.erase(queue_.begin());
             return event;
         }
+        if (settle) {
+            settle();
+        }
+        if (TakeWake()) {
+            return std::nullopt;
+        }
         if (!actions_.empty() && (!deadline || actions_.begin()->first <= *deadline)) {
             auto next = actions_.begin();
             if (next->first > clock_.Now()) {
@@ -97,6 +104,16 @@ std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(
         }
         return std::nullopt;
     }
+}
+
+void FakeWindowSystem::Wake() {
+    std::lock_guard lock(wake_mutex_);
+    woken_ = true;
+}
+
+bool FakeWindowSystem::TakeWake() {
+    std::lock_guard lock(wake_mutex_);
+    return std::exchange(woken_, false);
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@ namespace testing_support {
 
 // A window system on virtual time. Waiting moves the clock to the deadline; actions scheduled
 // with At() run when the clock reaches them, inside the program's wait, as outside events do.
+// Work of other threads takes no virtual time: `settle`, when set, runs before each wait and
+// blocks until that work is done; a Wake() it brought ends the wait at once.
 class FakeWindowSystem final : public platform::WindowSystem {
   public:
     struct Window {
@@ -54,14 +57,20 @@ class FakeWindowSystem final : public platform::WindowSystem {
                  const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
+    void Wake() override;
+    std::function<void()> settle;
 
   private:
+    bool TakeWake();
+
     platform::ManualClock& clock_;
     std::multimap<platform::Millis, std::function<void()>> actions_;
     std::vector<platform::WindowEvent> queue_;
     std::map<platform::WindowId, Window> windows_;
     std::vector<platform::WindowId> created_;
     platform::WindowId next_id_ = 1;
+    std::mutex wake_mutex_;
+    bool woken_ = false;
 
   public:
     platform::Size screen;

@@ -110,9 +110,9 @@ TEST_F(Worker, AskingForAnotherPictureCancelsTheOneInFlight) {
     }
     ASSERT_TRUE(timed.Busy()) << "the decode never started";
     timed.Prepare("small.jpg", {40, 30});
+    timed.WaitIdle();
     view.LoadFromFile("small.jpg", &timed);
     EXPECT_TRUE(Near(Shown(), 0x0000E0));
-    timed.WaitIdle();
     EXPECT_EQ(timed.DecodeTimesSoFar().decodes, 1u);
 }
 
