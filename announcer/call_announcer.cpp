@@ -1,6 +1,7 @@
 #include "announcer/call_announcer.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/log.h"
 #include "settings/integer_conversion.h"
@@ -16,8 +17,8 @@ std::optional<std::int32_t> SoundNumber(std::string line) {
 }
 
 CallAnnouncer::CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
-                             toolkit::EventLoop& loop)
-    : values_(values), sound_(sound), loop_(loop) {}
+                             toolkit::EventLoop& loop, std::string state_folder)
+    : values_(values), sound_(sound), loop_(loop), state_folder_(std::move(state_folder)) {}
 
 void CallAnnouncer::Poll() {
     announcing_ = true;
@@ -37,6 +38,7 @@ void CallAnnouncer::PlayAll() {
         call_file_name_ = values_.CallFileName;
         call_file_ = std::make_unique<platform::DroppedFile>(
             call_file_name_, platform::kCallFileLimit, loop_.Clock());
+        call_file_->KeepHandledRecordIn(state_folder_);
     }
     if (!call_file_->Present()) {
         return;

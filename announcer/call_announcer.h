@@ -24,9 +24,11 @@ std::optional<std::int32_t> SoundNumber(std::string line);
 // Polls for the call file and plays the sounds that its lines number.
 class CallAnnouncer {
   public:
-    // The call file's name is read from `values` at every poll.
+    // The call file's name is read from `values` at every poll. A call file that was played
+    // but could not be deleted is recorded in `state_folder` (if any), so that a restart does
+    // not play it again.
     CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
-                  toolkit::EventLoop& loop);
+                  toolkit::EventLoop& loop, std::string state_folder = {});
 
     // One poll: takes the call file if there is one and plays its sounds one after another
     // with a second's pause after each. While sounds play no tick runs, but the window keeps
@@ -52,6 +54,7 @@ class CallAnnouncer {
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
     std::string call_file_name_;
+    std::string state_folder_;
     bool announcing_ = false;
 };
 

@@ -30,6 +30,17 @@ DisplaySettings DisplaySettingsFromEnvironment() {
                               std::to_string(kDefaultSlideCacheMebibytes) + " MiB for slides");
         }
     }
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0' ? value : nullptr;
+    };
+    if (const char* folder = set("INFOSCREEN_STATE_DIR")) {
+        settings.state_folder = folder;
+    } else if (const char* xdg = set("XDG_STATE_HOME")) {
+        settings.state_folder = std::string(xdg) + "/infoscreen";
+    } else if (const char* home = set("HOME")) {
+        settings.state_folder = std::string(home) + "/.local/state/infoscreen";
+    }
     return settings;
 }
 

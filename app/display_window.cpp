@@ -42,7 +42,7 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
                      [&app] { return app.ScreenSize().width; }}),
       board_(display_mode_, app.Loop().Clock()),
-      announcer_(settings, sound, app.Loop()) {
+      announcer_(settings, sound, app.Loop(), display_settings.state_folder) {
     LayOutAsCreated();
     CoverTheScreen();
 }

@@ -52,6 +52,20 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
     claim_pending_ = AnythingAt(private_path_);
 }
 
+void DroppedFile::KeepHandledRecordIn(const std::string& folder) {
+    record_ = HandledRecord(folder, public_path_);
+    handled_ = record_.Recalled();
+}
+
+void DroppedFile::SetHandled(std::optional<FileIdentity> identity) {
+    if (identity) {
+        record_.Record(*identity);
+    } else if (handled_) {
+        record_.Clear();
+    }
+    handled_ = identity;
+}
+
 bool DroppedFile::Pending(const std::string& path) const {
     return PendingIdentity(path).has_value();
 }
@@ -81,7 +95,7 @@ void DroppedFile::RetryDeletingKeptFile() {
     }
     FileIdentity now;
     if (!IdentityOf(public_path_, now) || !(now == *handled_)) {
-        handled_.reset();  // gone, or changed: a new request
+        SetHandled(std::nullopt);  // gone, or changed: a new request
         return;
     }
     if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
@@ -94,7 +108,7 @@ void DroppedFile::RetryDeletingKeptFile() {
     } else {
         claim_pending_ = true;  // a newer request took its place: taken at the next call
     }
-    handled_.reset();
+    SetHandled(std::nullopt);
 }
 
 std::string DroppedFile::Take() {
@@ -265,7 +279,7 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
     // The folder keeps it: said once, and left alone until it changes.
     FileIdentity identity;
     if (IdentityOf(public_path_, identity)) {
-        handled_ = identity;
+        SetHandled(identity);
     }
     LogLine("cannot read the request \"" + public_path_ + "\" (" + reason +
             ") nor set it aside; it is not tried again until it changes");
@@ -316,7 +330,7 @@ void DroppedFile::Delete(const std::string& path, const OpenFile& file) {
     const int error = errno;
     FileIdentity now;
     if (IdentityOf(path, now)) {
-        handled_ = now;
+        SetHandled(now);
     }
     ++tally_.undeletable;
     LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +

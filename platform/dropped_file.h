@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/handled_record.h"
 #include "platform/open_file.h"
 
 namespace platform {
@@ -73,7 +74,12 @@ class DroppedFile {
     void PutBack(const std::string& content);
 
     // A taken file that could not be deleted counts as new again: the next Take reads it.
-    void TakeKeptFileAgain() { handled_.reset(); }
+    void TakeKeptFileAgain() { SetHandled(std::nullopt); }
+
+    // Keeps the version of a taken file that could not be deleted in a record in `folder` as
+    // well, so that it is not taken again after a restart either; the record goes once the
+    // file does. Reads what an earlier run recorded.
+    void KeepHandledRecordIn(const std::string& folder);
 
     const Tally& Counts() const { return tally_; }
 
@@ -103,6 +109,8 @@ class DroppedFile {
     void Delete(const std::string& path, const OpenFile& file);
     void Notify(TakeStep step) const;
     void RetryDeletingKeptFile();
+    // Marks a taken file that could not be deleted (none: no longer), in the record too.
+    void SetHandled(std::optional<FileIdentity> identity);
 
     std::string public_path_;
     std::string private_path_;
@@ -118,6 +126,7 @@ class DroppedFile {
     int failures_ = 0;
     // A file that was taken but could not be deleted.
     std::optional<FileIdentity> handled_;
+    HandledRecord record_{"", ""};
     // Without a lease: the last look at the public file, and when it was taken.
     std::optional<FileIdentity> last_look_;
     Millis last_look_at_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -211,6 +212,37 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     EXPECT_EQ(file.Take(), "newer");
 }
 
+// Runs `child` in a forked process as the user "nobody" (its result is the test's); the child
+// calls `halfway` to let `between` run in this process (as root) and then goes on.
+void AsNobody(const std::function<bool(const std::function<bool()>& halfway)>& child,
+              const std::function<void()>& between) {
+    int to_parent[2];
+    int to_child[2];
+    ASSERT_EQ(::pipe(to_parent), 0);
+    ASSERT_EQ(::pipe(to_child), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        auto halfway = [&] {
+            char byte = 0;
+            return ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
+        };
+        ::_exit(child(halfway) ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);
+    between();
+    ASSERT_EQ(::write(to_child[1], "g", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) {
+        ::close(fd);
+    }
+}
+
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
 // and no claim (the file is read in place, and stays, as it cannot be deleted, but is not
 // taken again until it changes or the caller asks for it again); once the folder may be
@@ -223,49 +255,85 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
     WriteFile("box/vivod.txt", "in place");
     ::chmod(".", 0755);
     ::chmod("box", 0555);
-    int to_parent[2];
-    int to_child[2];
-    ASSERT_EQ(::pipe(to_parent), 0);
-    ASSERT_EQ(::pipe(to_child), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(3);
-        }
-        platform::ManualClock clock;
-        DroppedFile file("box/vivod.txt", kBoardFileLimit, clock);
-        bool ok = false;
-        try {
-            file.Take();  // first look: not yet quiet for long enough
-        } catch (const platform::FileInUse&) {
-            clock.Advance(platform::kQuietMillis);
-            ok = file.Take() == "in place" && !file.Present();
-            // Asked to (the board's text went back to the slides), it is taken again, once
-            // quiet: without a lease last time, it counts only then.
-            file.TakeKeptFileAgain();
-            ok = ok && !file.Present();
-            clock.Advance(platform::kQuietMillis);
-            ok = ok && file.Present() && file.Take() == "in place";
-        }
-        // Once the folder may be written, the next look deletes the file it kept.
-        char byte = 0;
-        const bool told = ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
-        ok = ok && told && !file.Present();
-        ::_exit(ok ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);
-    EXPECT_TRUE(Exists("box/vivod.txt"));
-    ::chmod("box", 0777);
-    ASSERT_EQ(::write(to_child[1], "g", 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    AsNobody(
+        [](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            DroppedFile file("box/vivod.txt", kBoardFileLimit, clock);
+            bool ok = false;
+            try {
+                file.Take();  // first look: not yet quiet for long enough
+            } catch (const platform::FileInUse&) {
+                clock.Advance(platform::kQuietMillis);
+                ok = file.Take() == "in place" && !file.Present();
+                // Asked to (the board's text went back to the slides), it is taken again, once
+                // quiet: without a lease last time, it counts only then.
+                file.TakeKeptFileAgain();
+                ok = ok && !file.Present();
+                clock.Advance(platform::kQuietMillis);
+                ok = ok && file.Present() && file.Take() == "in place";
+            }
+            // Once the folder may be written, the next look deletes the file it kept.
+            return halfway() && ok && !file.Present();
+        },
+        [] {
+            EXPECT_TRUE(Exists("box/vivod.txt"));
+            ::chmod("box", 0777);
+        });
     EXPECT_FALSE(Exists("box/vivod.txt"));
     EXPECT_FALSE(Exists("box/.vivod.txt.infoscreen-taken"));
-    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) {
-        ::close(fd);
+}
+
+// The same with a record kept in a state folder: a restart (a new DroppedFile) does not take
+// the kept file again, a changed one is new, and the record goes with the file.
+TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
     }
+    TempDir dir;
+    WriteFile("box/call.txt", "1");
+    std::filesystem::create_directory("state");
+    ::chmod(".", 0755);
+    ::chmod("box", 0555);
+    ::chmod("state", 0777);
+    auto records = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("state")) {
+            count += entry.path().extension() == ".txt";
+        }
+        return count;
+    };
+    AsNobody(
+        [&](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            auto started = [&] {
+                auto file =
+                    std::make_unique<DroppedFile>("box/call.txt", platform::kCallFileLimit, clock);
+                file->KeepHandledRecordIn("state");
+                return file;
+            };
+            // Taken once quiet (no lease on another user's file), kept, recorded.
+            auto take = [&](DroppedFile& file) {
+                try {
+                    return file.Take();
+                } catch (const platform::FileInUse&) {
+                    clock.Advance(platform::kQuietMillis);
+                    return file.Present() ? file.Take() : std::string("not present");
+                }
+            };
+            auto file = started();
+            bool ok = take(*file) == "1" && records() == 1;
+            file = started();
+            ok = ok && !file->Present();
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && !file->Present();
+            // Without the record, a restart would take it again.
+            DroppedFile forgetful("box/call.txt", platform::kCallFileLimit, clock);
+            ok = ok && take(forgetful) == "1";
+            // The folder lets us delete it now: gone, and its record too.
+            return halfway() && ok && !file->Present() && records() == 0;
+        },
+        [] { ::chmod("box", 0777); });
+    EXPECT_FALSE(Exists("box/call.txt"));
 }
 
 // An observer that, while `failing` holds, runs `before` and throws `error` when the claimed file

@@ -143,6 +143,27 @@ wait_for '[ "$(show NRestarts)" -ge 1 ] && [ "$(show SubState)" = running ] &&
     fail "a stopped program was not restarted: $(show SubState), NRestarts $(show NRestarts)"
 echo "a stopped program was restarted by the watchdog"
 
+# A call file that the site folder does not let the service delete is played once, recorded in
+# the service's state folder, and not played again after a restart; once the folder lets the
+# service delete it, it goes, and its record too.
+journal_count() {
+    in_container journalctl -u infoscreen.service -o cat --no-pager | grep -c "$1" || true
+}
+in_container sh -c 'chown root:root /var/lib/infoscreen/calls && chmod 755 /var/lib/infoscreen/calls &&
+                    printf "1\r\n" > /var/lib/infoscreen/calls/call.txt'
+wait_for 'in_container sh -c "ls /var/lib/infoscreen-state/handled-*.txt" >/dev/null 2>&1' 15 ||
+    fail "no record of the undeletable call file: $(journal_count 'cannot delete')"
+in_container systemctl restart infoscreen.service
+wait_for '[ "$(show SubState)" = running ] && [ -n "$(program_pid)" ]' 60 ||
+    fail "not running after the restart"
+holds_for '[ "$(journal_count "cannot delete.*call.txt")" = 1 ]' 5 ||
+    fail "the kept call file was taken again after the restart"
+in_container chown infoscreen:infoscreen /var/lib/infoscreen/calls
+wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt &&
+          ! in_container sh -c "ls /var/lib/infoscreen-state/handled-*.txt" >/dev/null 2>&1' 15 ||
+    fail "the kept call file or its record stayed once the folder let it go"
+echo "an undeletable call file was played once across a restart, and removed later"
+
 # An upgrade (a reinstall counts) restarts the running display; an administrator's disable
 # outlives it.
 in_container systemctl disable infoscreen.service 2>/dev/null

@@ -1,0 +1,92 @@
+#include "platform/handled_record.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+// FNV-1a: the same name for the same path in every build.
+std::string HexHash(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
+    return hex;
+}
+
+}  // namespace
+
+HandledRecord::HandledRecord(const std::string& folder, const std::string& request_path)
+    : request_path_(request_path) {
+    if (!folder.empty()) {
+        record_path_ = folder + "/handled-" + HexHash(AbsolutePath(request_path)) + ".txt";
+    }
+}
+
+std::optional<FileIdentity> HandledRecord::Recalled() const {
+    if (record_path_.empty()) {
+        return std::nullopt;
+    }
+    std::string text;
+    try {
+        text = OpenFile(record_path_, kSettingsLimit, WriterCheck::NoLease).ReadAll();
+    } catch (const FileError&) {
+        return std::nullopt;  // none (or unreadable: as none)
+    }
+    FileIdentity recorded;
+    FileIdentity now;
+    const bool same = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
+                                  &recorded.modified_ns) == 3 &&
+                      IdentityOf(request_path_, now) && now.inode == recorded.inode &&
+                      now.size == recorded.size && now.modified_ns == recorded.modified_ns;
+    if (!same) {
+        Clear();  // the request went or changed: whatever is there now is new
+        return std::nullopt;
+    }
+    return now;
+}
+
+void HandledRecord::Record(const FileIdentity& identity) const {
+    if (record_path_.empty()) {
+        return;
+    }
+    const std::string text = std::to_string(identity.inode) + " " + std::to_string(identity.size) +
+                             " " + std::to_string(identity.modified_ns) + "\n" +
+                             AbsolutePath(request_path_) + "\n";
+    const std::string temporary = record_path_ + ".new";
+    int error = WriteWholeFile(temporary, text);
+    if (error == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(record_path_).parent_path(),
+                                            ignored);
+        error = WriteWholeFile(temporary, text);
+    }
+    if (error == 0 && ::rename(temporary.c_str(), record_path_.c_str()) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+    }
+    if (error != 0) {
+        LogLine("cannot record the handled request \"" + request_path_ + "\" in \"" + record_path_ +
+                "\" (" + SystemErrorText(error) + "); after a restart it is taken again");
+    }
+}
+
+void HandledRecord::Clear() const {
+    if (!record_path_.empty()) {
+        ::unlink(record_path_.c_str());
+    }
+}
+
+}  // namespace platform

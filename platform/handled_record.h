@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/open_file.h"
+
+namespace platform {
+
+// A small file, kept across restarts, that names the version of a request file that was
+// handled but that its folder would not let us delete (a read-only share): a restart must not
+// carry the request out a second time. One record a request path, in a folder of the program's
+// own (the service's state directory), named after the request's absolute path.
+class HandledRecord {
+  public:
+    // No folder: nothing is recorded.
+    HandledRecord(const std::string& folder, const std::string& request_path);
+
+    // The recorded version when the request path still holds it (the same inode, size and
+    // modification time; the device number of a share may change between boots), with the
+    // identity the file has now; otherwise none, and a stale record is removed.
+    std::optional<FileIdentity> Recalled() const;
+    // Records the version (written whole under a temporary name, then renamed); a failure is
+    // said on standard error and otherwise ignored.
+    void Record(const FileIdentity& identity) const;
+    void Clear() const;
+
+  private:
+    std::string record_path_;  // empty: nothing is recorded
+    std::string request_path_;
+};
+
+}  // namespace platform
