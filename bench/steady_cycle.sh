@@ -26,7 +26,20 @@ first=$(cpu_ns)
 first_hwm=$(hwm_mb)
 sleep $((9 * rounds))
 steady=$(( $(cpu_ns) - first ))
-echo "$kind $size, after the first round: $(awk -v ns="$steady" -v n=$((8 * rounds)) \
-    'BEGIN { printf "%.2f", ns / n / 1e6 }') ms CPU per slide change over $((8 * rounds)) changes;" \
-    "peak memory $first_hwm MB after the first round, $(hwm_mb) MB at the end"
+last_hwm=$(hwm_mb)
 kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+# The same display without slides for as long: what the loop costs anyway (the board and call
+# polls, the watchdog), so that the change's own part can be told.
+rm -rf img
+start_app
+sleep 1
+idle_first=$(cpu_ns)
+sleep $((9 * rounds))
+idle=$(( $(cpu_ns) - idle_first ))
+kill "$APP_PID"
+per_change() { awk -v ns="$1" -v n=$((8 * rounds)) 'BEGIN { printf "%.2f", ns / n / 1e6 }'; }
+echo "$kind $size, after the first round: $(per_change "$steady") ms CPU per slide change over" \
+    "$((8 * rounds)) changes, of which $(per_change "$idle") ms the loop spends without slides" \
+    "($(per_change $((steady - idle))) ms the change's own); peak memory $first_hwm MB after" \
+    "the first round, $last_hwm MB at the end"
