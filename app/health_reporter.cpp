@@ -124,7 +124,7 @@ void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
 void HealthReporter::WriteThumbnail() {
     // Frames put on screen again show nothing new.
     const std::uint64_t frames = services_.windows.FramesPresented() - frames_presented_again_;
-    if (frames == thumbnail_of_frame_ || form_.Frame().pixels.empty()) {
+    if (frames == thumbnail_of_frame_ || form_.Frame().pixels == nullptr) {
         return;  // the screen shows what the last thumbnail shows
     }
     thumbnail_of_frame_ = frames;

@@ -2,9 +2,8 @@
 
 namespace monitoring {
 
-void ObservedWindowSystem::Present(platform::WindowId window, const platform::Bitmap& frame,
-                                   const platform::Rect& changed) {
-    inner_.Present(window, frame, changed);
+void ObservedWindowSystem::Present(platform::WindowId window, const platform::Rect& changed) {
+    inner_.Present(window, changed);
     ++frames_;
     last_frame_at_ = clock_.Now();
 }

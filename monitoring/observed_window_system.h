@@ -30,8 +30,10 @@ class ObservedWindowSystem final : public platform::WindowSystem {
     platform::Size ClientSize(platform::WindowId window) override {
         return inner_.ClientSize(window);
     }
-    void Present(platform::WindowId window, const platform::Bitmap& frame,
-                 const platform::Rect& changed) override;
+    DrawingBuffer BufferToDraw(platform::WindowId window, platform::Size size) override {
+        return inner_.BufferToDraw(window, size);
+    }
+    void Present(platform::WindowId window, const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
     void Wake() override { inner_.Wake(); }

@@ -6,12 +6,16 @@
 
 namespace monitoring {
 
-platform::Bitmap Thumbnail(const platform::Bitmap& frame, int width) {
-    if (frame.width <= 0 || frame.height <= 0 || width <= 0) {
+platform::Bitmap Thumbnail(const platform::PixelView& frame, int width) {
+    if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || width <= 0) {
         return {};
     }
     if (frame.width <= width) {
-        return frame;
+        platform::Bitmap copy(frame.width, frame.height, platform::Bitmap::Uninitialised{});
+        for (int y = 0; y < frame.height; ++y) {
+            std::copy_n(frame.Row(y), frame.width, copy.Row(y));
+        }
+        return copy;
     }
     const int height = std::max(1, int(std::int64_t(frame.height) * width / frame.width));
     platform::Bitmap small(width, height);
@@ -23,7 +27,7 @@ platform::Bitmap Thumbnail(const platform::Bitmap& frame, int width) {
         std::fill(sums.begin(), sums.end(), 0);
         std::vector<std::uint64_t> counts(std::size_t(width), 0);
         for (int source_y = top; source_y < bottom; ++source_y) {
-            const std::uint32_t* row = frame.pixels.data() + std::size_t(source_y) * frame.width;
+            const std::uint32_t* row = frame.Row(source_y);
             for (int x = 0; x < width; ++x) {
                 const int left = int(std::int64_t(x) * frame.width / width);
                 const int right =

@@ -7,6 +7,6 @@ namespace monitoring {
 // The frame made `width` pixels wide (and as high as keeps its shape, at least 1), each pixel
 // the average of the frame's pixels it covers. A frame no wider than `width` is copied as it
 // is; an empty frame gives an empty bitmap.
-platform::Bitmap Thumbnail(const platform::Bitmap& frame, int width);
+platform::Bitmap Thumbnail(const platform::PixelView& frame, int width);
 
 }  // namespace monitoring

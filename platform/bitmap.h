@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -43,6 +44,26 @@ struct Bitmap {
     Bitmap(int w, int h, Uninitialised) : width(w), height(h) { pixels.resize(std::size_t(w) * h); }
     std::uint32_t* Row(int y) { return pixels.data() + std::size_t(y) * width; }
     const std::uint32_t* Row(int y) const { return pixels.data() + std::size_t(y) * width; }
+    Color At(int x, int y) const { return Row(y)[x] & 0xFFFFFFu; }
+};
+
+// Pixels that something else owns (a window's own buffer, a Bitmap): 32 bits a pixel (XRGB),
+// rows `stride` pixels apart.
+struct PixelView {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+
+    PixelView() = default;
+    PixelView(std::uint32_t* p, int w, int h, std::size_t s)
+        : pixels(p), width(w), height(h), stride(s) {}
+    explicit PixelView(Bitmap& bitmap)
+        : pixels(bitmap.pixels.data()),
+          width(bitmap.width),
+          height(bitmap.height),
+          stride(std::size_t(bitmap.width)) {}
+    std::uint32_t* Row(int y) const { return pixels + std::size_t(y) * stride; }
     Color At(int x, int y) const { return Row(y)[x] & 0xFFFFFFu; }
 };
 

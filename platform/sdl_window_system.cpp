@@ -147,6 +147,7 @@ void SdlWindowSystem::DestroyWindow(WindowId id) {
     }
     hide_pointer_.erase(id);
     shown_.erase(id);
+    drawing_.erase(id);
     UpdatePointer();
 }
 
@@ -191,11 +192,43 @@ Size SdlWindowSystem::ClientSize(WindowId id) {
     return {width, height};
 }
 
-void SdlWindowSystem::Present(WindowId id, const Bitmap& frame, const Rect& changed) {
+SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, Size size) {
+    Drawing& drawing = drawing_[id];
     SDL_Window* window = WindowOf(id);
-    if (window == nullptr || frame.width <= 0 || frame.height <= 0) {
+    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    // X11 keeps the window's pixels as XRGB in shared memory: drawn there, a frame reaches the
+    // screen without a copy of ours. SDL waits for the server to take each update, so the
+    // pixels are ours again when Present returns.
+    if (surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+        surface->w == size.width && surface->h == size.height && surface->pitch % 4 == 0 &&
+        !SDL_MUSTLOCK(surface)) {
+        const bool fresh = !drawing.direct || drawing.surface != surface;
+        drawing.direct = true;
+        drawing.surface = surface;
+        drawing.converted = Bitmap();
+        return {PixelView(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                          std::size_t(surface->pitch / 4)),
+                fresh};
+    }
+    bool fresh = drawing.direct;
+    if (drawing.direct) {
+        drawing.direct = false;
+        drawing.surface = nullptr;
+    }
+    if (drawing.converted.width != size.width || drawing.converted.height != size.height) {
+        drawing.converted = Bitmap(size.width, size.height);
+        fresh = true;
+    }
+    return {PixelView(drawing.converted), fresh};
+}
+
+void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
+    SDL_Window* window = WindowOf(id);
+    auto found = drawing_.find(id);
+    if (window == nullptr || found == drawing_.end()) {
         return;
     }
+    Drawing& drawing = found->second;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
         // Nothing reaches the screen; say so once rather than at every frame.
@@ -206,21 +239,36 @@ void SdlWindowSystem::Present(WindowId id, const Bitmap& frame, const Rect& chan
         }
         return;
     }
-    // A new surface (the first, or after a resize) holds nothing yet: all of it is copied.
-    Rect area{0, 0, std::min(frame.width, surface->w), std::min(frame.height, surface->h)};
-    if (surface == last_surface_) {
+    Rect area{0, 0, surface->w, surface->h};
+    if (drawing.direct) {
+        if (surface != drawing.surface) {
+            // Replaced since it was drawn on (a resize): the next frame is drawn whole.
+            drawing.direct = false;
+            drawing.surface = nullptr;
+            return;
+        }
         area = area.Intersect(changed);
+    } else {
+        const Bitmap& frame = drawing.converted;
+        area = area.Intersect({0, 0, frame.width, frame.height});
+        // A new surface (the first, or after a resize) holds nothing yet: all of it is copied.
+        if (surface == drawing.surface) {
+            area = area.Intersect(changed);
+        }
+        drawing.surface = surface;
+        if (area.empty()) {
+            return;
+        }
+        const auto* source = reinterpret_cast<const std::uint8_t*>(frame.Row(area.top) + area.left);
+        auto* target = static_cast<std::uint8_t*>(surface->pixels) +
+                       std::size_t(area.top) * std::size_t(surface->pitch) +
+                       std::size_t(area.left) * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, source, frame.width * 4,
+                          surface->format->format, target, surface->pitch);
     }
-    last_surface_ = surface;
     if (area.empty()) {
         return;
     }
-    const auto* source = reinterpret_cast<const std::uint8_t*>(frame.Row(area.top) + area.left);
-    auto* target = static_cast<std::uint8_t*>(surface->pixels) +
-                   std::size_t(area.top) * std::size_t(surface->pitch) +
-                   std::size_t(area.left) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, source, frame.width * 4,
-                      surface->format->format, target, surface->pitch);
     const SDL_Rect rect{area.left, area.top, area.width, area.height};
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
 }

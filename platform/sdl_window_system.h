@@ -22,7 +22,8 @@ class SdlWindowSystem final : public WindowSystem {
     void DestroyWindow(WindowId window) override;
     void ShowWindow(WindowId window, bool fill_screen) override;
     Size ClientSize(WindowId window) override;
-    void Present(WindowId window, const Bitmap& frame, const Rect& changed) override;
+    DrawingBuffer BufferToDraw(WindowId window, Size size) override;
+    void Present(WindowId window, const Rect& changed) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
     void Wake() override;
 
@@ -36,8 +37,16 @@ class SdlWindowSystem final : public WindowSystem {
     std::map<WindowId, bool> hide_pointer_;
     std::set<WindowId> shown_;
     bool told_cannot_present_ = false;
-    // The surface presented to last: another (a new window surface) is copied whole.
-    const void* last_surface_ = nullptr;
+    // How a window's frames are drawn: straight into its surface where that is in our pixel
+    // format (X11), otherwise into a bitmap that is converted into the surface (Wayland).
+    struct Drawing {
+        bool direct = false;
+        // Direct: the surface handed out. Converted: the surface copied into last; another
+        // (a new window surface) is copied whole.
+        const void* surface = nullptr;
+        Bitmap converted;
+    };
+    std::map<WindowId, Drawing> drawing_;
     // The event type that Wake() pushes, registered with SDL at start.
     std::uint32_t wake_event_ = 0;
 };

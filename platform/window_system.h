@@ -46,9 +46,18 @@ class WindowSystem {
     // Puts the window on screen; with fill_screen it covers the whole primary screen.
     virtual void ShowWindow(WindowId window, bool fill_screen) = 0;
     virtual Size ClientSize(WindowId window) = 0;
-    // Shows the bitmap in the window's client area, top-left aligned: only `changed`, the part
-    // that differs from what was presented last, need be put on screen.
-    virtual void Present(WindowId window, const Bitmap& frame, const Rect& changed) = 0;
+    // Where to draw the window's next frame, `size` big: the window's own pixels where the
+    // system keeps them in this format (nothing is copied at Present then), else a buffer of
+    // the system's. It holds what was drawn before, unless `fresh` says it is new (after a
+    // resize, say): then all of it must be drawn. Valid until the next call for the window.
+    struct DrawingBuffer {
+        PixelView pixels;
+        bool fresh = false;
+    };
+    virtual DrawingBuffer BufferToDraw(WindowId window, Size size) = 0;
+    // Puts what was drawn into the window's buffer on screen: only `changed`, the part that
+    // differs from what was presented last, need be.
+    virtual void Present(WindowId window, const Rect& changed) = 0;
     // Blocks until an event arrives (returned) or the deadline, a time of the clock that the
     // system was made with, has passed (nullopt). No deadline waits for the next event.
     virtual std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) = 0;

@@ -5,8 +5,8 @@
 
 namespace toolkit {
 
-Canvas::Canvas(Bitmap& target)
-    : target_(&target), origin_{0, 0}, clip_{0, 0, target.width, target.height} {}
+Canvas::Canvas(platform::PixelView target)
+    : target_(target), origin_{0, 0}, clip_{0, 0, target.width, target.height} {}
 
 Canvas Canvas::Area(const Rect& area) const {
     Rect absolute = ToTarget(area);
@@ -16,7 +16,7 @@ Canvas Canvas::Area(const Rect& area) const {
 void Canvas::Fill(const Rect& rect, Color color) {
     Rect area = ToTarget(rect).Intersect(clip_);
     for (int y = area.top; y < area.bottom(); ++y) {
-        std::uint32_t* row = target_->Row(y);
+        std::uint32_t* row = target_.Row(y);
         for (int x = area.left; x < area.right(); ++x) {
             row[x] = color;
         }
@@ -33,7 +33,7 @@ void Canvas::StretchDraw(const Bitmap& picture, const Rect& destination) {
         // Drawn at its own size: plain row copies.
         for (int y = area.top; y < area.bottom(); ++y) {
             std::copy_n(picture.Row(y - target.top) + (area.left - target.left), area.width,
-                        target_->Row(y) + area.left);
+                        target_.Row(y) + area.left);
         }
         return;
     }
@@ -45,7 +45,7 @@ void Canvas::StretchDraw(const Bitmap& picture, const Rect& destination) {
     for (int y = area.top; y < area.bottom(); ++y) {
         int sy = int(std::int64_t(y - target.top) * picture.height / target.height);
         const std::uint32_t* source = picture.Row(sy);
-        std::uint32_t* row = target_->Row(y) + area.left;
+        std::uint32_t* row = target_.Row(y) + area.left;
         for (int i = 0; i < area.width; ++i) {
             row[i] = source[source_x[std::size_t(i)]];
         }
@@ -61,7 +61,7 @@ void Canvas::DrawMask(const platform::AlphaMask& mask, Point at, Color color) {
         const std::uint8_t* coverage = mask.alpha.data() +
                                        std::size_t(y - target.top) * mask.width +
                                        (area.left - target.left);
-        std::uint32_t* row = target_->Row(y);
+        std::uint32_t* row = target_.Row(y);
         for (int x = area.left; x < area.right(); ++x, ++coverage) {
             std::uint32_t a = *coverage;
             if (a == 0) {

@@ -11,11 +11,12 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 
-// Draws into a bitmap through an origin and a clip rectangle. Coordinates are relative to the
-// origin; nothing outside the clip is touched.
+// Draws into pixels (a bitmap, a window's buffer) through an origin and a clip rectangle.
+// Coordinates are relative to the origin; nothing outside the clip is touched.
 class Canvas {
   public:
-    explicit Canvas(Bitmap& target);
+    explicit Canvas(Bitmap& target) : Canvas(platform::PixelView(target)) {}
+    explicit Canvas(platform::PixelView target);
 
     // A canvas for the area `area` of this one: its origin at area's corner, clipped to it.
     Canvas Area(const Rect& area) const;
@@ -34,11 +35,11 @@ class Canvas {
     void DrawMask(const platform::AlphaMask& mask, Point at, Color color);
 
   private:
-    Canvas(Bitmap* target, Point origin, Rect clip)
+    Canvas(platform::PixelView target, Point origin, Rect clip)
         : target_(target), origin_(origin), clip_(clip) {}
     Rect ToTarget(const Rect& rect) const { return rect.Offset(origin_.x, origin_.y); }
 
-    Bitmap* target_;
+    platform::PixelView target_;
     Point origin_;
     Rect clip_;  // in target coordinates
 };

@@ -138,8 +138,13 @@ void Form::PaintIfNeeded() {
     const Rect whole{0, 0, std::max(Width(), 0), std::max(Height(), 0)};
     Rect area = dirty_area_.Intersect(whole);
     dirty_area_ = {};
-    if (frame_.width != whole.width || frame_.height != whole.height) {
-        frame_ = platform::Bitmap(whole.width, whole.height);
+    if (whole.empty()) {
+        return;
+    }
+    const platform::WindowSystem::DrawingBuffer buffer =
+        app_.Windows().BufferToDraw(window_, {whole.width, whole.height});
+    frame_ = buffer.pixels;
+    if (buffer.fresh) {
         area = whole;
     }
     if (area.empty()) {
@@ -149,15 +154,15 @@ void Form::PaintIfNeeded() {
     Canvas canvas = Canvas(frame_).ClippedTo(area);
     PaintErrors errors;
     PaintTree(canvas, errors);
-    app_.Windows().Present(window_, frame_, area);
+    app_.Windows().Present(window_, area);
     for (const std::string& message : errors.messages) {
         app_.ShowException(std::runtime_error(message));
     }
 }
 
 void Form::PresentAgain() {
-    if (showing_ && !frame_.pixels.empty()) {
-        app_.Windows().Present(window_, frame_, {0, 0, frame_.width, frame_.height});
+    if (showing_ && frame_.pixels != nullptr) {
+        app_.Windows().Present(window_, {0, 0, frame_.width, frame_.height});
     }
 }
 

@@ -46,8 +46,9 @@ class Form : public Control, public WindowClient {
 
     void HandleEvent(const platform::WindowEvent& event) override;
     void PaintIfNeeded() override;
-    // The frame on screen (for tests, screenshots and thumbnails).
-    const platform::Bitmap& Frame() const { return frame_; }
+    // The frame on screen (for tests, screenshots and thumbnails): the window system's
+    // buffer, valid until the next painting; no pixels before the first.
+    const platform::PixelView& Frame() const { return frame_; }
     // Puts the frame on screen again as it is, without drawing anything.
     void PresentAgain();
 
@@ -69,7 +70,7 @@ class Form : public Control, public WindowClient {
     bool pointer_hidden_ = false;
     bool dirty_ = true;
     Rect dirty_area_;  // what the next painting redraws; the whole frame when it is new
-    platform::Bitmap frame_;
+    platform::PixelView frame_;
 };
 
 }  // namespace toolkit

@@ -155,14 +155,14 @@ void MessageBox::HandleEvent(const platform::WindowEvent& event) {
 void MessageBox::PaintIfNeeded() {
     if (dirty_ && window_ != 0) {
         dirty_ = false;
-        Paint();
-        app_.Windows().Present(window_, frame_, {0, 0, frame_.width, frame_.height});
+        Paint(app_.Windows().BufferToDraw(window_, size_).pixels);
+        app_.Windows().Present(window_, {0, 0, size_.width, size_.height});
     }
 }
 
-void MessageBox::Paint() {
-    frame_ = platform::Bitmap(size_.width, size_.height, clBtnFace);
-    Canvas canvas(frame_);
+void MessageBox::Paint(platform::PixelView frame) {
+    Canvas canvas(frame);
+    canvas.Fill({0, 0, size_.width, size_.height}, clBtnFace);
     canvas.Fill({0, 0, size_.width, kCaptionHeight}, kCaptionColor);
     const int caption_top = (kCaptionHeight - caption_font_->LineHeight()) / 2;
     canvas.DrawMask(caption_font_->Render(caption_), {kMargin / 2, caption_top}, 0xFFFFFF);

@@ -35,7 +35,7 @@ class MessageBox final : public WindowClient {
 
   private:
     void Layout();
-    void Paint();
+    void Paint(platform::PixelView frame);
     platform::Rect ButtonRect() const;
 
     Application& app_;
@@ -46,7 +46,6 @@ class MessageBox final : public WindowClient {
     std::shared_ptr<const platform::Font> caption_font_;
     platform::Size size_;
     platform::WindowId window_ = 0;
-    platform::Bitmap frame_;
     bool dirty_ = true;
     bool button_down_ = false;
     bool closed_ = false;

@@ -57,18 +57,30 @@ platform::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
     return {window.options.bounds.width, window.options.bounds.height};
 }
 
-void FakeWindowSystem::Present(platform::WindowId id, const platform::Bitmap& frame,
-                               const platform::Rect& changed) {
-    platform::Bitmap& shown = windows_[id].frame;
-    if (shown.width != frame.width || shown.height != frame.height) {
-        shown = platform::Bitmap(frame.width, frame.height);
+FakeWindowSystem::DrawingBuffer FakeWindowSystem::BufferToDraw(platform::WindowId id,
+                                                               platform::Size size) {
+    platform::Bitmap& drawn = windows_[id].drawn;
+    bool fresh = false;
+    if (drawn.width != size.width || drawn.height != size.height) {
+        drawn = platform::Bitmap(size.width, size.height);
+        fresh = true;
     }
-    const platform::Rect area = changed.Intersect({0, 0, frame.width, frame.height});
+    return {platform::PixelView(drawn), fresh};
+}
+
+void FakeWindowSystem::Present(platform::WindowId id, const platform::Rect& changed) {
+    Window& window = windows_[id];
+    const platform::Bitmap& drawn = window.drawn;
+    platform::Bitmap& shown = window.frame;
+    if (shown.width != drawn.width || shown.height != drawn.height) {
+        shown = platform::Bitmap(drawn.width, drawn.height);
+    }
+    const platform::Rect area = changed.Intersect({0, 0, drawn.width, drawn.height});
     for (int y = area.top; y < area.bottom(); ++y) {
-        std::copy_n(frame.Row(y) + area.left, area.width, shown.Row(y) + area.left);
+        std::copy_n(drawn.Row(y) + area.left, area.width, shown.Row(y) + area.left);
     }
-    ++windows_[id].presents;
-    windows_[id].last_changed = area;
+    ++window.presents;
+    window.last_changed = area;
 }
 
 std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(

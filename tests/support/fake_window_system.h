@@ -26,7 +26,8 @@ class FakeWindowSystem final : public platform::WindowSystem {
         bool fill_screen = false;
         bool destroyed = false;
         std::optional<platform::Millis> shown_at;
-        platform::Bitmap frame;
+        platform::Bitmap frame;  // what reached the screen
+        platform::Bitmap drawn;  // the buffer the program draws into
         int presents = 0;
         platform::Rect last_changed;  // what the last Present said had changed
     };
@@ -52,9 +53,10 @@ class FakeWindowSystem final : public platform::WindowSystem {
     void DestroyWindow(platform::WindowId window) override;
     void ShowWindow(platform::WindowId window, bool fill_screen) override;
     platform::Size ClientSize(platform::WindowId window) override;
-    // Copies the changed part into the window's frame, as a window surface keeps the rest.
-    void Present(platform::WindowId window, const platform::Bitmap& frame,
-                 const platform::Rect& changed) override;
+    DrawingBuffer BufferToDraw(platform::WindowId window, platform::Size size) override;
+    // Copies the changed part of what was drawn into the window's frame, as a screen keeps
+    // the rest.
+    void Present(platform::WindowId window, const platform::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
     void Wake() override;
