@@ -1,9 +1,5 @@
 #include "platform/file_publisher.h"
 
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "platform/files.h"
@@ -52,17 +48,12 @@ void FilePublisher::Run() {
 }
 
 void FilePublisher::Write(const std::string& path, const std::vector<std::uint8_t>& content) {
-    const std::string temporary = HiddenNameBeside(path, ".tmp");
-    int error =
-        WriteWholeFile(temporary, {reinterpret_cast<const char*>(content.data()), content.size()});
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-    }
+    const int error =
+        ReplaceWholeFile(path, {reinterpret_cast<const char*>(content.data()), content.size()});
     if (error == 0) {
         failing_.erase(path);
         return;
     }
-    ::unlink(temporary.c_str());
     if (failing_.insert(path).second) {
         LogLine("cannot write \"" + path + "\": " + SystemErrorText(error));
     }

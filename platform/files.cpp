@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,18 @@ int WriteWholeFile(const std::string& path, std::string_view content) {
     }
     if (::close(fd) != 0 && error == 0) {
         error = errno;
+    }
+    return error;
+}
+
+int ReplaceWholeFile(const std::string& path, std::string_view content) {
+    const std::string temporary = HiddenNameBeside(path, ".tmp");
+    int error = WriteWholeFile(temporary, content);
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
     }
     return error;
 }

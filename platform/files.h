@@ -70,6 +70,11 @@ std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
 // returns 0, or the error number of what failed.
 int WriteWholeFile(const std::string& path, std::string_view content);
 
+// Writes the content whole under a hidden temporary name beside the path (".NAME.tmp"), then
+// renames it over the path: a reader sees the old file or the new one, never half of one.
+// Returns 0, or the error number of what failed (the temporary is removed then).
+int ReplaceWholeFile(const std::string& path, std::string_view content);
+
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {
     // A read lease: refused while any process has the file open for writing. Where the kernel

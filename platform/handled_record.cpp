@@ -1,6 +1,5 @@
 #include "platform/handled_record.h"
 
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,17 +64,12 @@ void HandledRecord::Record(const FileIdentity& identity) const {
     const std::string text = std::to_string(identity.inode) + " " + std::to_string(identity.size) +
                              " " + std::to_string(identity.modified_ns) + "\n" +
                              AbsolutePath(request_path_) + "\n";
-    const std::string temporary = record_path_ + ".new";
-    int error = WriteWholeFile(temporary, text);
+    int error = ReplaceWholeFile(record_path_, text);
     if (error == ENOENT) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(record_path_).parent_path(),
                                             ignored);
-        error = WriteWholeFile(temporary, text);
-    }
-    if (error == 0 && ::rename(temporary.c_str(), record_path_.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
+        error = ReplaceWholeFile(record_path_, text);
     }
     if (error != 0) {
         LogLine("cannot record the handled request \"" + request_path_ + "\" in \"" + record_path_ +

@@ -43,12 +43,6 @@ void PictureWorker::Prepare(std::string path, platform::Size size,
     changed_.notify_all();
 }
 
-bool PictureWorker::Wanted(const std::optional<Request>& item, const std::string& path,
-                           platform::Size size) const {
-    return item && item->path == path && item->size.width == size.width &&
-           item->size.height == size.height;
-}
-
 bool PictureWorker::NotifyWhenMade(const std::string& path, platform::Size size) {
     std::lock_guard lock(mutex_);
     if (!Wanted(request_, path, size) && !Wanted(working_, path, size)) {
@@ -66,8 +60,7 @@ std::optional<PreparedPicture> PictureWorker::Take(const std::string& path, plat
     if (Wanted(working_, path, size)) {
         cancel_ = true;
     }
-    if (!result_ || result_->path != path || result_->size.width != size.width ||
-        result_->size.height != size.height) {
+    if (!Wanted(result_, path, size)) {
         return std::nullopt;
     }
     std::optional<PreparedPicture> taken = std::move(result_);

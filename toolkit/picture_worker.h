@@ -86,8 +86,13 @@ class PictureWorker {
     std::optional<PreparedPicture> Make(const Request& request);
     // Keeps whichever of the spare and this bitmap has more memory. Called with the lock held.
     void KeepLarger(platform::Bitmap bitmap);
-    bool Wanted(const std::optional<Request>& item, const std::string& path,
-                platform::Size size) const;
+    // True for a request or result of this path and size.
+    template <typename Item>
+    static bool Wanted(const std::optional<Item>& item, const std::string& path,
+                       platform::Size size) {
+        return item && item->path == path && item->size.width == size.width &&
+               item->size.height == size.height;
+    }
 
     std::mutex mutex_;
     std::condition_variable changed_;
