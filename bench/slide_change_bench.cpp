@@ -8,6 +8,9 @@
 //                 and resample into a reused bitmap) and the cold turn (the UI thread doing it
 //                 all, as when the file changed since it was prepared).
 //   Filter:       the resampler alone on the rows that libjpeg gives at that scale.
+//   CopyFloor:    what showing a kept slide cannot cost less than: its pixels copied once into
+//                 the screen, from 8 kept slides in turn, with the caches filled by other data
+//                 in between (as they are after the second between two turns).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -224,6 +227,27 @@ void Filter(benchmark::State& state) {
     }
 }
 
+void CopyFloor(benchmark::State& state) {
+    const std::vector<platform::Bitmap> kept(8,
+                                             platform::Bitmap(kView.width, kView.height, 0x808080));
+    platform::Bitmap screen(1920, 1080);
+    // A second passes between two turns, in which the window system reads the screen and other
+    // work runs: untimed, the caches are filled with other data.
+    std::vector<std::uint8_t> other(64u << 20);
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(other.begin(), other.end(), std::uint8_t(turn));
+        benchmark::DoNotOptimize(other.data());
+        state.ResumeTiming();
+        const platform::Bitmap& slide = kept[turn++ % kept.size()];
+        for (int y = 0; y < slide.height; ++y) {
+            std::copy_n(slide.Row(y), slide.width, screen.Row(y));
+        }
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+}
+
 void Pictures(benchmark::internal::Benchmark* bench) {
     bench->Args({1920, 1080, 0})->Args({4000, 3000, 0})->Args({6000, 4000, 0});
     bench->Args({6000, 4000, 1});
@@ -239,6 +263,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(PreparedTurn)->Apply(Pictures)->Iterations(30);
 BENCHMARK(AgainstFloor)->Apply(Sizes);
 BENCHMARK(Filter)->Apply(Sizes);
+BENCHMARK(CopyFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
