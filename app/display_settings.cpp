@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/process.h"
 
 namespace app {
 
@@ -30,16 +31,15 @@ DisplaySettings DisplaySettingsFromEnvironment() {
                               std::to_string(kDefaultSlideCacheMebibytes) + " MiB for slides");
         }
     }
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0' ? value : nullptr;
-    };
-    if (const char* folder = set("INFOSCREEN_STATE_DIR")) {
-        settings.state_folder = folder;
-    } else if (const char* xdg = set("XDG_STATE_HOME")) {
-        settings.state_folder = std::string(xdg) + "/infoscreen";
-    } else if (const char* home = set("HOME")) {
-        settings.state_folder = std::string(home) + "/.local/state/infoscreen";
+    const std::string state = platform::EnvironmentText("INFOSCREEN_STATE_DIR");
+    const std::string xdg = platform::EnvironmentText("XDG_STATE_HOME");
+    const std::string home = platform::EnvironmentText("HOME");
+    if (!state.empty()) {
+        settings.state_folder = state;
+    } else if (!xdg.empty()) {
+        settings.state_folder = xdg + "/infoscreen";
+    } else if (!home.empty()) {
+        settings.state_folder = home + "/.local/state/infoscreen";
     }
     return settings;
 }

@@ -1,6 +1,5 @@
 #include "app/health_reporter.h"
 
-#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -18,11 +17,6 @@ namespace {
 
 std::vector<std::uint8_t> BytesOf(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
 }
 
 }  // namespace
@@ -144,9 +138,9 @@ double HealthReporter::WallTimeOf(platform::Millis at) const {
 
 HealthSettings HealthSettingsFromEnvironment() {
     HealthSettings settings;
-    settings.metrics_folder = Environment("INFOSCREEN_METRICS_DIR");
-    settings.thumbnail_path = Environment("INFOSCREEN_THUMBNAIL");
-    if (!Environment("INFOSCREEN_THUMBNAIL_SECONDS").empty()) {
+    settings.metrics_folder = platform::EnvironmentText("INFOSCREEN_METRICS_DIR");
+    settings.thumbnail_path = platform::EnvironmentText("INFOSCREEN_THUMBNAIL");
+    if (!platform::EnvironmentText("INFOSCREEN_THUMBNAIL_SECONDS").empty()) {
         if (auto seconds =
                 platform::PositiveSecondsFromEnvironment("INFOSCREEN_THUMBNAIL_SECONDS")) {
             settings.thumbnail_seconds = *seconds;
@@ -156,7 +150,7 @@ HealthSettings HealthSettingsFromEnvironment() {
                 "zero: a thumbnail every 60 s");
         }
     }
-    const std::string hours = Environment("INFOSCREEN_HOURS");
+    const std::string hours = platform::EnvironmentText("INFOSCREEN_HOURS");
     if (!hours.empty()) {
         try {
             settings.opening_hours = monitoring::OpeningHours::Parse(hours);

@@ -34,6 +34,11 @@ void IgnoreBrokenPipe() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 std::optional<int> PositiveSecondsFromEnvironment(const char* name) {
     const char* text = std::getenv(name);
     if (text == nullptr) {

@@ -17,6 +17,9 @@ void KeepStandardStreamsOpen();
 // EPIPE instead of ending the program.
 void IgnoreBrokenPipe();
 
+// The value of an environment variable; empty when it is not set.
+std::string EnvironmentText(const char* name);
+
 // The value of an environment variable as a whole number of seconds above zero, if it is one.
 std::optional<int> PositiveSecondsFromEnvironment(const char* name);
 
