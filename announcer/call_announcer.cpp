@@ -82,7 +82,9 @@ void CallAnnouncer::PutBackFrom(const toolkit::LineBuffer& lines, std::size_t fi
 }
 
 void CallAnnouncer::Play(const std::string& name) {
-    platform::Millis length = sound_.Start(name);
+    // A sound that no device plays takes no time; the pause after it still comes, so a call
+    // keeps its pace while the device is away.
+    const platform::Millis length = sound_.Start(name).value_or(0);
     loop_.WaitWithoutTicks(loop_.Now() + length);
     sound_.Finish();
 }

@@ -63,7 +63,7 @@ void HealthReporter::Check() {
     const bool open =
         !settings_.opening_hours || settings_.opening_hours->IsOpen(services_.wall_clock.Local());
     const bool sleep = !open && mode == monitoring::DisplayMode::Slides;
-    const bool sleep_changed = sleep != asleep_;
+    const bool sleep_changed = asleep_ != sleep;
     if (sleep_changed) {
         asleep_ = sleep;
         if (sleep) {
@@ -71,6 +71,13 @@ void HealthReporter::Check() {
         } else {
             services_.panel.Wake();
         }
+    }
+    if (!services_.windows.LastFrameAt()) {
+        return;
+    }
+    if (!written_mode_) {
+        // The first frame is on screen: the fleet sees it at once, not a period later.
+        WriteThumbnail();
     }
     if (sleep_changed || written_mode_ != mode) {
         WriteMetrics(Figures());
@@ -81,7 +88,8 @@ void HealthReporter::MetricsTick() {
     // A screen whose picture does not change still shows that it renders: the frame goes to
     // the screen again once a minute, which a fleet's "no frame" alert relies on.
     const auto last_frame = services_.windows.LastFrameAt();
-    if (!asleep_ && last_frame && form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
+    if (!Asleep() && last_frame &&
+        form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
         form_.PresentAgain();
         ++frames_presented_again_;
     }
@@ -93,7 +101,7 @@ monitoring::HealthFigures HealthReporter::Figures() {
     figures.version = INFOSCREEN_VERSION;
     figures.start_time = start_time_;
     form_.FillHealthFigures(figures);
-    figures.asleep_on_schedule = asleep_;
+    figures.asleep_on_schedule = Asleep();
     figures.frames_presented = services_.windows.FramesPresented();
     if (auto at = services_.windows.LastFrameAt()) {
         figures.last_frame_time = WallTimeOf(*at);
@@ -102,11 +110,16 @@ monitoring::HealthFigures HealthReporter::Figures() {
         figures.last_loop_wakeup_time = WallTimeOf(*at);
     }
     figures.sounds_played = services_.sound.SoundsPlayed();
+    figures.sound_failures = services_.sound.SoundFailures();
+    figures.sound_device_up = services_.sound.DeviceUp();
     figures.error_reports = form_.App().ReportsShown();
     return figures;
 }
 
 void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
+    if (!services_.windows.LastFrameAt()) {
+        return;  // see Check: the first file waits for the first frame
+    }
     written_mode_ = figures.mode;
     if (settings_.metrics_folder.empty()) {
         return;
@@ -116,9 +129,12 @@ void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
 }
 
 void HealthReporter::WriteThumbnail() {
-    // Frames put on screen again show nothing new.
+    // Frames put on screen again show nothing new; a thumbnail that could not be written is
+    // tried again all the same.
     const std::uint64_t frames = services_.windows.FramesPresented() - frames_presented_again_;
-    if (frames == thumbnail_of_frame_ || form_.Frame().pixels == nullptr) {
+    const bool written = frames == thumbnail_of_frame_ &&
+                         !services_.publisher.LastWriteFailed(settings_.thumbnail_path);
+    if (settings_.thumbnail_path.empty() || written || form_.Frame().pixels == nullptr) {
         return;  // the screen shows what the last thumbnail shows
     }
     thumbnail_of_frame_ = frames;

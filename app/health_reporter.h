@@ -54,7 +54,9 @@ class HealthReporter {
     HealthReporter& operator=(const HealthReporter&) = delete;
 
     // The mode or the hour may have changed: sleeps or wakes the screen and writes the
-    // metrics at once when either changed. First called once the main window is on screen.
+    // metrics at once when either changed. First called once the main window is on screen:
+    // the screen is then woken or put to sleep as the hour says. Nothing is written before
+    // the first frame has reached the screen, so no file says that none ever did.
     void Check();
 
   private:
@@ -71,8 +73,12 @@ class HealthReporter {
     toolkit::Timer thumbnail_timer_;
     toolkit::Timer schedule_timer_;
     double start_time_;
+    bool Asleep() const { return asleep_.value_or(false); }
+
     std::optional<monitoring::DisplayMode> written_mode_;
-    bool asleep_ = false;
+    // None until the first check, which applies the schedule's state whatever the screen was
+    // left in (a restart at night, a TV in standby at opening time).
+    std::optional<bool> asleep_;
     std::uint64_t thumbnail_of_frame_ = 0;  // new frames presented when the last one was made
     std::uint64_t frames_presented_again_ = 0;
 };

@@ -92,8 +92,13 @@ std::string MetricsText(const HealthFigures& figures) {
                  "or taken but not deletable.");
     WriteRequests(out, "board", figures.board_requests);
     WriteRequests(out, "call", figures.call_requests);
-    out.Single("infoscreen_sounds_played_total", "counter", "Announcement sounds played.",
-               double(figures.sounds_played));
+    out.Single("infoscreen_sounds_played_total", "counter",
+               "Announcement sounds that a sound device played.", double(figures.sounds_played));
+    out.Single("infoscreen_sound_failures_total", "counter",
+               "Announcement sounds that no sound device played.", double(figures.sound_failures));
+    out.Single("infoscreen_sound_device_up", "gauge",
+               "0 while the sound device cannot play (the last sound was not heard), else 1.",
+               figures.sound_device_up ? 1 : 0);
     out.Single("infoscreen_error_reports_total", "counter", "Error reports shown.",
                double(figures.error_reports));
     out.Describe("infoscreen_slide_decode_seconds", "summary",

@@ -29,6 +29,8 @@ struct HealthFigures {
     RequestFigures board_requests;
     RequestFigures call_requests;
     std::uint64_t sounds_played = 0;
+    std::uint64_t sound_failures = 0;
+    bool sound_device_up = true;
     std::uint64_t error_reports = 0;
     std::uint64_t slide_decodes = 0;
     double slide_decode_seconds = 0;

@@ -2,25 +2,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/sound_output.h"
 
 namespace monitoring {
 
-// A sound output that passes everything on to the real one, counts the sounds started and
-// says when one starts (an announcement runs without timer ticks, so nothing else would see
-// it begin).
+// A sound output that passes everything on to the real one, counts the sounds a device played
+// and those none did, and says when one starts (an announcement runs without timer ticks, so
+// nothing else would see it begin).
 class ObservedSoundOutput final : public platform::SoundOutput {
   public:
     explicit ObservedSoundOutput(platform::SoundOutput& inner) : inner_(inner) {}
 
     std::function<void()> on_start;
     std::uint64_t SoundsPlayed() const { return played_; }
+    std::uint64_t SoundFailures() const { return failures_; }
+    // Whether the last sound was played by a device; true before the first.
+    bool DeviceUp() const { return device_up_; }
 
-    platform::Millis Start(const std::string& name) override {
-        const platform::Millis length = inner_.Start(name);
-        ++played_;
+    std::optional<platform::Millis> Start(const std::string& name) override {
+        const std::optional<platform::Millis> length = inner_.Start(name);
+        device_up_ = length.has_value();
+        ++(device_up_ ? played_ : failures_);
         if (on_start) {
             on_start();
         }
@@ -31,6 +36,8 @@ class ObservedSoundOutput final : public platform::SoundOutput {
   private:
     platform::SoundOutput& inner_;
     std::uint64_t played_ = 0;
+    std::uint64_t failures_ = 0;
+    bool device_up_ = true;
 };
 
 }  // namespace monitoring

@@ -300,7 +300,7 @@ void DroppedFile::SetAside(const std::string& reason) {
 
 void DroppedFile::PutBack(const std::string& content) {
     const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-put-back");
-    int error = WriteWholeFile(temporary, content);
+    int error = WriteNewFile(temporary, content);
     // Under the private name it is taken before any newer request, at the next start too.
     if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, private_path_.c_str(),
                                   RENAME_NOREPLACE) == 0) {
@@ -314,9 +314,11 @@ void DroppedFile::PutBack(const std::string& content) {
     if (error == 0) {
         error = errno;
     }
-    ::unlink(temporary.c_str());
+    if (error != kNoRegularFile) {
+        ::unlink(temporary.c_str());
+    }
     LogLine("cannot put the rest of a request back as \"" + private_path_ + "\" (" +
-            SystemErrorText(error) + "); it was: " + content);
+            WriteErrorText(error) + "); it was: " + content);
 }
 
 void DroppedFile::Delete(const std::string& path, const OpenFile& file) {

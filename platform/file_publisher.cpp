@@ -1,61 +1,88 @@
 #include "platform/file_publisher.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/log.h"
 
 namespace platform {
-FilePublisher::FilePublisher() : thread_([this] { Run(); }) {}
+
+struct FilePublisher::State {
+    WriteFunction write;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, std::vector<std::uint8_t>> waiting;
+    bool writing = false;
+    bool stopping = false;
+    bool stopped = false;  // the thread has returned
+    std::set<std::string> failing;
+};
+
+FilePublisher::FilePublisher(WriteFunction write) : state_(std::make_shared<State>()) {
+    state_->write = std::move(write);
+    std::thread([state = state_] { Run(state); }).detach();
+}
 
 FilePublisher::~FilePublisher() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
+    state_->waiting.clear();
+    state_->changed.notify_all();
+    // A write that hangs (a share gone away) is left to finish on its own: the thread keeps
+    // its state alive and returns once the write does, touching nothing of ours.
+    if (!state_->changed.wait_for(lock, std::chrono::milliseconds(kStopWaitMillis),
+                                  [this] { return state_->stopped; })) {
+        LogLine("a file write still hangs at the end; the program ends without it");
     }
-    changed_.notify_all();
-    thread_.join();
 }
 
 void FilePublisher::Publish(const std::string& path, std::vector<std::uint8_t> content) {
     {
-        std::lock_guard lock(mutex_);
-        waiting_[path] = std::move(content);
+        std::lock_guard lock(state_->mutex);
+        state_->waiting[path] = std::move(content);
     }
-    changed_.notify_all();
+    state_->changed.notify_all();
 }
 
 void FilePublisher::Flush() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->writing; });
 }
 
-void FilePublisher::Run() {
-    std::unique_lock lock(mutex_);
+bool FilePublisher::LastWriteFailed(const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    return state_->failing.count(path) != 0;
+}
+
+void FilePublisher::Run(const std::shared_ptr<State>& state) {
+    std::unique_lock lock(state->mutex);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (stopping_) {
+        state->changed.wait(lock, [&] { return state->stopping || !state->waiting.empty(); });
+        if (state->stopping) {
+            state->stopped = true;
+            state->changed.notify_all();
             return;
         }
-        auto next = waiting_.extract(waiting_.begin());
-        writing_ = true;
+        auto next = state->waiting.extract(state->waiting.begin());
+        state->writing = true;
         lock.unlock();
-        Write(next.key(), next.mapped());
+        const std::string& path = next.key();
+        const std::vector<std::uint8_t>& content = next.mapped();
+        const int error =
+            state->write(path, {reinterpret_cast<const char*>(content.data()), content.size()});
         lock.lock();
-        writing_ = false;
-        changed_.notify_all();
-    }
-}
-
-void FilePublisher::Write(const std::string& path, const std::vector<std::uint8_t>& content) {
-    const int error =
-        ReplaceWholeFile(path, {reinterpret_cast<const char*>(content.data()), content.size()});
-    if (error == 0) {
-        failing_.erase(path);
-        return;
-    }
-    if (failing_.insert(path).second) {
-        LogLine("cannot write \"" + path + "\": " + SystemErrorText(error));
+        state->writing = false;
+        if (error == 0) {
+            state->failing.erase(path);
+        } else if (state->failing.insert(path).second) {
+            LogLine("cannot write \"" + path + "\": " + WriteErrorText(error));
+        }
+        state->changed.notify_all();
     }
 }
 

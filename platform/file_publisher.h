@@ -1,13 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <set>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -15,13 +15,21 @@ namespace platform {
 // thread of its own, so that a slow or hung file system never holds up the display. Each file
 // is written whole under a temporary name in its folder (".NAME.tmp", which no "*.prom" or
 // "*.jpg" reader picks up), then renamed over the old one: a reader sees the old file or the
-// new one, never half of one. While one write is under way, only the newest content of each
-// other path waits. A failure is one line on standard error, said again only after a write to
-// that path has succeeded.
+// new one, never half of one. Only a regular file or nothing is ever replaced (see
+// ReplaceWholeFile). While one write is under way, only the newest content of each other
+// path waits. A failure is one line on standard error, said again only after a write to that
+// path has succeeded.
 class FilePublisher {
   public:
-    FilePublisher();
-    // Finishes the write under way, drops what waits, and joins the thread.
+    // How long the destructor waits for a write under way before it leaves the thread to
+    // itself: a write stuck in the file system must not keep the program from ending.
+    static constexpr int kStopWaitMillis = 1500;
+
+    // How a file is written: ReplaceWholeFile, or a stand-in in tests.
+    using WriteFunction = std::function<int(const std::string& path, std::string_view content)>;
+
+    explicit FilePublisher(WriteFunction write = ReplaceWholeFile);
+    // Waits for the write under way (at most kStopWaitMillis) and drops what waits.
     ~FilePublisher();
     FilePublisher(const FilePublisher&) = delete;
     FilePublisher& operator=(const FilePublisher&) = delete;
@@ -30,18 +38,16 @@ class FilePublisher {
     void Publish(const std::string& path, std::vector<std::uint8_t> content);
     // Blocks until everything given so far is written or has failed (tests).
     void Flush();
+    // Whether the last write to the path that has ended failed; a caller that writes only
+    // when something changed tries again at its next period then.
+    bool LastWriteFailed(const std::string& path);
 
   private:
-    void Run();
-    void Write(const std::string& path, const std::vector<std::uint8_t>& content);
+    // Shared with the writer thread, which outlives the publisher when a write hangs.
+    struct State;
+    static void Run(const std::shared_ptr<State>& state);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<std::string, std::vector<std::uint8_t>> waiting_;
-    bool writing_ = false;
-    bool stopping_ = false;
-    std::set<std::string> failing_;  // the writer thread's own
-    std::thread thread_;             // last: starts once everything above exists
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

@@ -52,9 +52,27 @@ std::string HiddenNameBeside(const std::string& path, std::string_view suffix) {
     return path.substr(0, name) + "." + path.substr(name) + std::string(suffix);
 }
 
-int WriteWholeFile(const std::string& path, std::string_view content) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+namespace {
+
+// Nothing, or a regular file: what our writes may remove or replace.
+int RegularOrNothing(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    return S_ISREG(status.st_mode) ? 0 : kNoRegularFile;
+}
+
+}  // namespace
+
+int WriteNewFile(const std::string& path, std::string_view content) {
+    if (const int error = RegularOrNothing(path); error != 0) {
+        return error;
+    }
+    ::unlink(path.c_str());  // a leftover of a write cut short
+    // O_EXCL: if anything came in its place meanwhile, the open fails instead of following it.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         return errno;
     }
@@ -78,8 +96,14 @@ int WriteWholeFile(const std::string& path, std::string_view content) {
 }
 
 int ReplaceWholeFile(const std::string& path, std::string_view content) {
+    if (const int error = RegularOrNothing(path); error != 0) {
+        return error;
+    }
     const std::string temporary = HiddenNameBeside(path, ".tmp");
-    int error = WriteWholeFile(temporary, content);
+    int error = WriteNewFile(temporary, content);
+    if (error == kNoRegularFile) {
+        return error;  // not ours to remove
+    }
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
     }
@@ -87,6 +111,12 @@ int ReplaceWholeFile(const std::string& path, std::string_view content) {
         ::unlink(temporary.c_str());
     }
     return error;
+}
+
+std::string WriteErrorText(int error) {
+    return error == kNoRegularFile ? "it, or its temporary beside it, is no regular file; only "
+                                     "a regular file is ever replaced"
+                                   : SystemErrorText(error);
 }
 
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {

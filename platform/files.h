@@ -66,14 +66,24 @@ std::string SystemErrorText(int error_number);
 // A hidden name beside the path: "folder/name" gives "folder/.name" followed by the suffix.
 std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
 
-// Writes the content as the whole of a new or emptied file (never through a symbolic link);
-// returns 0, or the error number of what failed.
-int WriteWholeFile(const std::string& path, std::string_view content);
+// What WriteNewFile and ReplaceWholeFile return when the path names something that is no
+// regular file (a FIFO, a device, a link, a folder): they never write into nor replace such a
+// thing.
+inline constexpr int kNoRegularFile = -1;
+
+// Writes the content as the whole of a new file, created by us (never opened through a link,
+// never a FIFO or device that could block or swallow it): a regular file left there is
+// removed first. Returns 0, or kNoRegularFile, or the error number of what failed.
+int WriteNewFile(const std::string& path, std::string_view content);
 
 // Writes the content whole under a hidden temporary name beside the path (".NAME.tmp"), then
 // renames it over the path: a reader sees the old file or the new one, never half of one.
-// Returns 0, or the error number of what failed (the temporary is removed then).
+// Only a regular file or nothing is replaced. Returns 0, or kNoRegularFile, or the error
+// number of what failed (the temporary is removed then).
 int ReplaceWholeFile(const std::string& path, std::string_view content);
+
+// The text for what WriteNewFile or ReplaceWholeFile returned.
+std::string WriteErrorText(int error);
 
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {

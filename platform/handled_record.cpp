@@ -73,7 +73,7 @@ void HandledRecord::Record(const FileIdentity& identity) const {
     }
     if (error != 0) {
         LogLine("cannot record the handled request \"" + request_path_ + "\" in \"" + record_path_ +
-                "\" (" + SystemErrorText(error) + "); after a restart it is taken again");
+                "\" (" + WriteErrorText(error) + "); after a restart it is taken again");
     }
 }
 

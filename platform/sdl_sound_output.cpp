@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -163,25 +164,43 @@ double SdlSoundOutput::DurationOf(const std::vector<std::uint8_t>& bytes) {
     return seconds;
 }
 
-Millis SdlSoundOutput::Start(const std::string& name) {
+std::optional<Millis> SdlSoundOutput::Start(const std::string& name) {
     Finish();
     if (!OpenDevice()) {
-        return 0;
+        return Unheard("no sound device opens");
     }
     Mix_Chunk* chunk = name.empty() ? nullptr : LoadFile(name);
     if (chunk == nullptr) {
         chunk = LoadChime();
         if (chunk == nullptr) {
-            return 0;
+            return Unheard("the chime cannot be made for the sound device");
         }
     }
     playing_ = chunk;
     if (Mix_PlayChannel(kChannel, chunk, 0) < 0) {
+        const std::optional<Millis> unheard = Unheard("the sound device refuses to play");
         Finish();
-        return 0;
+        return unheard;
+    }
+    if (told_unheard_) {
+        told_unheard_ = false;
+        LogLine("the sound device plays again");
     }
     const double bytes_per_second = double(frequency_) * channels_ * bytes_per_sample_;
     return bytes_per_second > 0 ? Millis(std::lround(chunk->alen * 1000.0 / bytes_per_second)) : 0;
+}
+
+std::optional<Millis> SdlSoundOutput::Unheard(const std::string& what) {
+    if (!told_unheard_) {
+        told_unheard_ = true;
+        const char* device = std::getenv("AUDIODEV");
+        const std::string named = device != nullptr && *device != '\0'
+                                      ? std::string("AUDIODEV=") + device
+                                      : std::string("the default device");
+        LogLine(what + " (" + named + "): " + SDL_GetError() +
+                "; calls go on unheard, and each tries the device again");
+    }
+    return std::nullopt;
 }
 
 void SdlSoundOutput::Finish() {

@@ -21,11 +21,14 @@ class SdlSoundOutput final : public SoundOutput {
     SdlSoundOutput(const SdlSoundOutput&) = delete;
     SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
 
-    Millis Start(const std::string& name) override;
+    std::optional<Millis> Start(const std::string& name) override;
     void Finish() override;
 
   private:
     bool OpenDevice();
+    // A sound that no device plays: said once for each outage, with the device and SDL's
+    // reason, so a dead card leaves a trace without filling the journal at every call.
+    std::optional<Millis> Unheard(const std::string& what);
     void CloseDevice();
     Mix_Chunk* LoadChime();
     Mix_Chunk* LoadFile(const std::string& name);
@@ -43,6 +46,7 @@ class SdlSoundOutput final : public SoundOutput {
     std::vector<unsigned char> chime_pcm_;
     std::vector<std::uint8_t> file_bytes_;
     Mix_Chunk* playing_ = nullptr;
+    bool told_unheard_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -12,9 +13,9 @@ class SoundOutput {
     virtual ~SoundOutput() = default;
     // Starts playing the sound file of that name ("\" separators allowed) and returns how long
     // it lasts in milliseconds. A name that is no playable file, an empty one included, plays
-    // the built-in chime. Without an audio device it returns 0 at once, and the next call
-    // tries to open the device again.
-    virtual Millis Start(const std::string& name) = 0;
+    // the built-in chime. When no device plays it (none opens, or it refuses the sound) it
+    // returns none at once, and the next call tries to open the device again.
+    virtual std::optional<Millis> Start(const std::string& name) = 0;
     // Called once the sound's length has passed: lets the output drain, then stops it.
     virtual void Finish() = 0;
 };

@@ -20,6 +20,8 @@ TEST(MetricsText, EverySeriesWithItsValueAndType) {
     figures.board_requests = {3, 1, 2};
     figures.call_requests = {4, 0, 0};
     figures.sounds_played = 9;
+    figures.sound_failures = 4;
+    figures.sound_device_up = false;
     figures.slide_decodes = 2;
     figures.slide_decode_seconds = 0.065;
     const std::string text = MetricsText(figures);
@@ -37,6 +39,8 @@ TEST(MetricsText, EverySeriesWithItsValueAndType) {
              "infoscreen_requests_total{file=\"board\",outcome=\"undeletable\"} 2",
              "infoscreen_requests_total{file=\"call\",outcome=\"taken\"} 4",
              "infoscreen_sounds_played_total 9",
+             "infoscreen_sound_failures_total 4",
+             "infoscreen_sound_device_up 0",
              "infoscreen_slide_decode_seconds_sum 0.065",
              "infoscreen_slide_decode_seconds_count 2",
          }) {

@@ -55,8 +55,33 @@ TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
     EXPECT_NE(said.find("\"long.ogg\" lasts 660 s, longer than the 600 s allowed"),
               std::string::npos)
         << said;
-    EXPECT_NEAR(double(sound.Start("short.ogg")), 1500, 50);
+    EXPECT_NEAR(double(sound.Start("short.ogg").value_or(0)), 1500, 50);
     sound.Finish();
+}
+
+// A card that is gone (a wrong AUDIODEV, a TV switched off): nothing is heard, so nothing is
+// counted as played; the outage is said once, with the device and SDL's reason, and the next
+// sound tries the device again.
+TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
+    TempDir dir;
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "hw:CARD=NoSuchCard", 1);
+    platform::SdlSoundOutput sound;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no sound device opens (AUDIODEV=hw:CARD=NoSuchCard)"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("no sound device"), said.rfind("no sound device")) << said;
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("AUDIODEV");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sound.Start("missing.wav"), 800);
+    sound.Finish();
+    said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the sound device plays again"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -101,13 +101,16 @@ TEST_F(Health, SleepsOutsideTheHoursAndWakesForEveryRequest) {
     });
     At(300500, [&] { EXPECT_TRUE(Says("infoscreen_mode{mode=\"announcing\"} 1")); });
     RunUntil(310000);
-    // The hour is checked every 30 s; a board text wakes the screen at its poll and sleeps it
-    // again when the slides come back 120 s later; an announcement wakes it at its first sound
-    // and sleeps it when the run (two sounds of 0.5 s, a second after each) is over.
-    EXPECT_EQ(
-        panel.changes,
-        (std::vector<std::pair<Millis, bool>>{
-            {60000, true}, {100000, false}, {220000, true}, {300000, false}, {303000, true}}));
+    // The start wakes the screen (it may have been left asleep); the hour is checked every 30 s; a
+    // board text wakes the screen at its poll and sleeps it again when the slides come back 120 s
+    // later; an announcement wakes it at its first sound and sleeps it when the run (two sounds of
+    // 0.5 s, a second after each) is over.
+    EXPECT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, false},
+                                                                   {60000, true},
+                                                                   {100000, false},
+                                                                   {220000, true},
+                                                                   {300000, false},
+                                                                   {303000, true}}));
     ASSERT_EQ(sound.played.size(), 2u);  // played at night all the same
     const std::string text = Metrics();
     for (const char* line : {"infoscreen_asleep 1", "infoscreen_mode{mode=\"slides\"} 1",
@@ -127,6 +130,50 @@ TEST_F(Health, AnUnchangedPictureIsPutOnScreenAgainEveryMinute) {
     // it a minute old and put it out again.
     EXPECT_TRUE(Says("infoscreen_last_frame_timestamp_seconds 1797350470")) << Metrics();
     EXPECT_TRUE(Says("infoscreen_frames_presented_total 3")) << Metrics();
+}
+
+// A restart at night leaves the screen asleep however the last run left it, and the morning
+// wakes it: the start applies the hour's state by the same calls as a boundary.
+TEST_F(Health, TheStartAppliesTheHoursState) {
+    ASSERT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, false}}));
+    panel.changes.clear();
+    wall_clock.SetStart({1, 7 * 60 + 59});  // Tuesday 07:59: a minute before opening
+    reporter.reset();
+    reporter = std::make_unique<app::HealthReporter>(
+        *display,
+        app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
+        app::HealthSettings{"metrics", "", 60,
+                            monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00")});
+    reporter->Check();
+    RunUntil(61000);
+    EXPECT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, true}, {60000, false}}));
+}
+
+// The first metrics file is written right after the first frame reached the screen, so a
+// fleet never reads a file that says no frame was ever shown.
+TEST_F(Health, TheFirstFileWaitsForTheFirstFrame) {
+    EXPECT_FALSE(std::filesystem::exists("metrics/infoscreen.prom"));
+    At(250, [&] {
+        const std::string text = Metrics();
+        EXPECT_NE(text.find("\ninfoscreen_last_frame_timestamp_seconds 17973504"), npos) << text;
+    });
+    RunUntil(300);
+}
+
+// Sounds that no device played are failures, not plays; the call goes on at its pace.
+TEST_F(Health, SoundsNobodyHeardAreCountedAsFailures) {
+    sound.device_up = false;
+    Drop(1000, "call.txt", "0\r\n1\r\n");
+    RunUntil(12000);
+    EXPECT_EQ(sound.played.size(), 2u);
+    EXPECT_TRUE(Says("infoscreen_sounds_played_total 0")) << Metrics();
+    EXPECT_TRUE(Says("infoscreen_sound_failures_total 2")) << Metrics();
+    EXPECT_TRUE(Says("infoscreen_sound_device_up 0")) << Metrics();
+    sound.device_up = true;
+    Drop(13000, "call.txt", "0\r\n");
+    RunUntil(22000);
+    EXPECT_TRUE(Says("infoscreen_sounds_played_total 1")) << Metrics();
+    EXPECT_TRUE(Says("infoscreen_sound_device_up 1")) << Metrics();
 }
 
 TEST_F(Health, CountsSlidesAndWritesEveryTenSeconds) {

@@ -79,12 +79,15 @@ class FakeWindowSystem final : public platform::WindowSystem {
 };
 
 // Records what it is asked to play; each sound lasts `length` ms of virtual time (or the
-// length given for its name).
+// length given for its name). Without a device (`device_up` false) nothing is heard.
 class FakeSoundOutput final : public platform::SoundOutput {
   public:
     explicit FakeSoundOutput(platform::ManualClock& clock) : clock_(clock) {}
-    platform::Millis Start(const std::string& name) override {
+    std::optional<platform::Millis> Start(const std::string& name) override {
         played.emplace_back(name, clock_.Now());
+        if (!device_up) {
+            return std::nullopt;
+        }
         auto it = lengths.find(name);
         return it == lengths.end() ? length : it->second;
     }
@@ -94,6 +97,7 @@ class FakeSoundOutput final : public platform::SoundOutput {
     std::vector<platform::Millis> finished;
     std::map<std::string, platform::Millis> lengths;
     platform::Millis length = 500;
+    bool device_up = true;
 
   private:
     platform::ManualClock& clock_;
