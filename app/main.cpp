@@ -43,6 +43,10 @@ int main() {
         const app::HealthServices health{wall_clock, windows, sound, panel, publisher};
         app::RunProgram(app, sound, &health, app::HealthSettingsFromEnvironment(),
                         app::DisplaySettingsFromEnvironment());
+        if (screen.DisplayLost()) {
+            std::fprintf(stderr, "infoscreen: the connection to the X server was lost\n");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "infoscreen: %s\n", error.what());

@@ -1,6 +1,9 @@
 #include "platform/sdl_window_system.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <climits>
@@ -65,6 +68,40 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
     }
 }
 
+// Set once the X connection broke; read by the thread that waits for events.
+volatile sig_atomic_t display_lost = 0;
+
+void NoteLostDisplay() {
+    if (display_lost == 0) {
+        display_lost = 1;
+        // SDL's wait would go on spinning over the dead connection until its timeout (the end
+        // of a sound, say). SDL's own SIGTERM handler ends it with a Quit at its next look;
+        // an event pushed from here would make SDL write to the connection, which Xlib
+        // answers by ending the process.
+        ::raise(SIGTERM);
+    }
+}
+
+// xinit ends its client with SIGHUP when the service stops; SDL turns only SIGTERM and SIGINT
+// into a Quit event. A hang-up becomes a SIGTERM, so a stop through xinit ends the program the
+// same clean way (an announcement cut short gives back what it has not played).
+void HangUpAsTerminate(int) {
+    ::raise(SIGTERM);
+}
+
+// Xlib ends the process when its connection breaks (the X server gone): nothing would be put
+// back of an announcement under way. Its default handler calls exit() itself; with these two
+// returning, Xlib carries on with a dead connection instead, the next wait reports a Quit,
+// and the program ends with an error once the loop has wound down.
+int NoteLostDisplay(Display*) {
+    NoteLostDisplay();
+    return 0;
+}
+
+void KeepGoingWithoutDisplay(Display*, void*) {
+    NoteLostDisplay();
+}
+
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
@@ -86,6 +123,10 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     RefuseInvisibleDriver(driver);
+    struct sigaction hang_up {};
+    hang_up.sa_handler = HangUpAsTerminate;
+    ::sigemptyset(&hang_up.sa_mask);
+    ::sigaction(SIGHUP, &hang_up, nullptr);
     wake_event_ = SDL_RegisterEvents(1);
     if (wake_event_ == std::uint32_t(-1)) {
         SDL_Quit();
@@ -111,7 +152,10 @@ void SdlWindowSystem::RefuseInvisibleDriver(const char* driver) {
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
-    SDL_Quit();
+    // Over a dead connection SDL's clean-up waits for replies that never come.
+    if (!display_lost) {
+        SDL_Quit();
+    }
 }
 
 Size SdlWindowSystem::ScreenSize() {
@@ -138,11 +182,19 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     }
     const WindowId id = SDL_GetWindowID(window);
     hide_pointer_[id] = options.hide_pointer;
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
+        XSetIOErrorHandler(NoteLostDisplay);
+        XSetIOErrorExitHandler(system.info.x11.display, KeepGoingWithoutDisplay, nullptr);
+    }
     return id;
 }
 
 void SdlWindowSystem::DestroyWindow(WindowId id) {
-    if (SDL_Window* window = WindowOf(id)) {
+    // Over a dead connection SDL would wait for ever for the window to be unmapped.
+    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
+    if (window != nullptr) {
         SDL_DestroyWindow(window);
     }
     hide_pointer_.erase(id);
@@ -163,7 +215,7 @@ void SdlWindowSystem::UpdatePointer() {
 }
 
 void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
-    SDL_Window* window = WindowOf(id);
+    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
     if (window == nullptr) {
         return;
     }
@@ -223,7 +275,7 @@ SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, Size s
 }
 
 void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
-    SDL_Window* window = WindowOf(id);
+    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
     auto found = drawing_.find(id);
     if (window == nullptr || found == drawing_.end()) {
         return;
@@ -273,8 +325,15 @@ void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
 }
 
+bool SdlWindowSystem::DisplayLost() const {
+    return display_lost != 0;
+}
+
 std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> deadline) {
     for (;;) {
+        if (display_lost) {
+            return WindowEvent{EventKind::Quit, 0, Key::Other, {}};
+        }
         int timeout = -1;
         if (deadline) {
             Millis left = *deadline - clock_.Now();

@@ -9,7 +9,8 @@
 namespace platform {
 
 // Windows through SDL2 (X11 or Wayland). Sleeps in SDL's event wait: no polling.
-// SIGTERM and SIGINT arrive as a Quit event.
+// SIGTERM, SIGINT and SIGHUP arrive as a Quit event, and so does the loss of the X
+// connection (DisplayLost says which).
 class SdlWindowSystem final : public WindowSystem {
   public:
     explicit SdlWindowSystem(const Clock& clock);
@@ -26,6 +27,8 @@ class SdlWindowSystem final : public WindowSystem {
     void Present(WindowId window, const Rect& changed) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
     void Wake() override;
+    // The connection to the X server broke: every wait since returned Quit.
+    bool DisplayLost() const;
 
   private:
     // Throws when SDL chose a driver that shows nothing, unless it was asked for.
