@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "platform/log.h"
@@ -17,6 +18,13 @@ namespace {
 bool AnythingAt(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Something that is no regular file (a FIFO, a folder, a device, a socket, or a link to one)
+// stands at the path: it can never be read as a request.
+bool OddThingAt(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // The errors by which a folder refuses to let us rename in it; the file is then read in place.
@@ -84,6 +92,11 @@ bool DroppedFile::Present() {
         return true;
     }
     const std::optional<FileIdentity> identity = PendingIdentity(public_path_);
+    if (!identity && OddThingAt(public_path_)) {
+        SetAsideOddThing();
+        return false;
+    }
+    odd_thing_left_ = false;
     // Where the last request came without a lease, this one most likely will too: it is
     // judged quiet before the caller acts on it (the board empties its labels first).
     return identity && (leases_work_ || QuietLongEnough(*identity));
@@ -285,11 +298,35 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
             ") nor set it aside; it is not tried again until it changes");
 }
 
+void DroppedFile::SetAsideOddThing() {
+    if (odd_thing_left_) {
+        return;  // the folder keeps it; said once
+    }
+    // Set aside at once, so that the writer's next rename into place succeeds (it could not
+    // replace a folder).
+    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
+                    RENAME_NOREPLACE) == 0) {
+        claim_pending_ = true;
+        SetAside("it is no regular file");
+        return;
+    }
+    odd_thing_left_ = true;
+    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" +
+            SystemErrorText(errno) + "); no request is taken until it is removed");
+}
+
 void DroppedFile::SetAside(const std::string& reason) {
     failing_.reset();
     failures_ = 0;
-    if (::rename(private_path_.c_str(), refused_path_.c_str()) == 0 ||
-        ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
+    bool gone = ::rename(private_path_.c_str(), refused_path_.c_str()) == 0;
+    if (!gone && (errno == EISDIR || errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+        // A folder meets what was set aside before under the one refused name (or the other way
+        // round): the older one goes.
+        std::error_code ignored;
+        std::filesystem::remove_all(refused_path_, ignored);
+        gone = ::rename(private_path_.c_str(), refused_path_.c_str()) == 0;
+    }
+    if (gone || ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
         claim_pending_ = false;
         ++tally_.set_aside;
         LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);

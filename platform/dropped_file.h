@@ -36,8 +36,9 @@ inline constexpr Millis kMaxClaimBusyMillis = 10000;
 // Where the folder refuses the rename, the file is read in place and deleted only if the name
 // still names it. A claimed file that cannot be finished goes back under its public name
 // while that is free, otherwise it is taken first at the next call; after kMaxClaimFailures
-// failures in a row, or when it is no regular file, it is set aside under a second private
-// name (".vivod.txt.infoscreen-refused") with one line on standard error. A taken file that
+// failures in a row, or when it is no regular file (a FIFO, a folder, a device or a socket at
+// the public name included), it is set aside under a second private name
+// (".vivod.txt.infoscreen-refused") with one line on standard error. A taken file that
 // cannot be deleted (a read-only folder) is not taken again until it changes.
 class DroppedFile {
   public:
@@ -106,6 +107,8 @@ class DroppedFile {
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
     void SetAside(const std::string& reason);
     void SetAsideUnclaimed(const std::string& reason);
+    // A FIFO, folder, device or socket at the public name is set aside at its first sight.
+    void SetAsideOddThing();
     void Delete(const std::string& path, const OpenFile& file);
     void Notify(TakeStep step) const;
     void RetryDeletingKeptFile();
@@ -131,6 +134,8 @@ class DroppedFile {
     std::optional<FileIdentity> last_look_;
     Millis last_look_at_ = 0;
     Tally tally_;
+    // Something that is no regular file stands at the public name and could not be set aside.
+    bool odd_thing_left_ = false;
     // Since when the claimed file has been found open by a writer.
     std::optional<Millis> claim_busy_since_;
 };

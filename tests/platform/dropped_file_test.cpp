@@ -415,6 +415,40 @@ TEST(DroppedFile, AFifoSwappedInDuringTheClaimIsSetAside) {
 }
 
 // A leftover claim that is no regular file (a FIFO from an earlier run) holds nothing up.
+// A FIFO, a folder, a link to a device or a socket at the public name is set aside at its
+// first sight with one line, so that the writer's next rename into place succeeds (it could
+// never replace a folder) and the channel goes on; a folder set aside after another one
+// replaces it.
+TEST(DroppedFile, AnOddThingAtThePublicNameIsSetAsideAtOnce) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    const std::vector<std::pair<const char*, std::function<int()>>> odd_things = {
+        {"FIFO", [] { return ::mkfifo("vivod.txt", 0644); }},
+        {"folder", [] { return ::mkdir("vivod.txt", 0755); }},
+        {"second folder", [] { return ::mkdir("vivod.txt", 0755); }},
+        {"device", [] { return ::symlink("/dev/zero", "vivod.txt"); }},
+        {"socket", [] { return ::mknod("vivod.txt", S_IFSOCK | 0644, 0); }},
+    };
+    for (const auto& [kind, make] : odd_things) {
+        ASSERT_EQ(make(), 0) << kind;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.Present()) << kind;
+        EXPECT_FALSE(file.Present()) << kind;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("set a request aside as \".vivod.txt.infoscreen-refused\": it is "
+                            "no regular file"),
+                  std::string::npos)
+            << kind << ": " << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << kind << ": one line\n" << said;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("vivod.txt"))) << kind;
+        ReplaceFile("vivod.txt", kind);
+        ASSERT_TRUE(file.Present()) << kind;
+        EXPECT_EQ(file.Take(), kind);
+    }
+    EXPECT_EQ(file.Counts().set_aside, odd_things.size());
+}
+
 TEST(DroppedFile, ALeftoverClaimThatIsNoFileIsSetAside) {
     TempDir dir;
     ASSERT_EQ(::mkfifo(".vivod.txt.infoscreen-taken", 0644), 0);
