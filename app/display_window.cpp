@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/start_up.h"
+#include "platform/log.h"
 #include "toolkit/colors.h"
 
 #ifndef INFOSCREEN_VERSION
@@ -115,10 +116,21 @@ void DisplayWindow::TurnSlide() {
     const std::size_t index = slide_show_.NextIndex();
     try {
         slide_show_.ShowNext();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         ++slide_load_errors_;
+        // The report shows the library's text alone; the journal names the slide as well,
+        // once while the rotation waits at it.
+        if (index < slide_show_.Paths().size()) {
+            const std::string line =
+                "the slide \"" + slide_show_.Paths()[index] + "\" cannot be shown: " + error.what();
+            if (line != last_slide_failure_) {
+                platform::LogLine(line);
+                last_slide_failure_ = line;
+            }
+        }
         throw;
     }
+    last_slide_failure_.clear();
     if (slide_show_.NextIndex() > index) {
         ++slides_shown_;
     }

@@ -101,6 +101,7 @@ class DisplayWindow : public toolkit::Form {
     announcer::CallAnnouncer announcer_;
     std::uint64_t slides_shown_ = 0;
     std::uint64_t slide_load_errors_ = 0;
+    std::string last_slide_failure_;  // said in the log while the rotation waits at it
 };
 
 }  // namespace app

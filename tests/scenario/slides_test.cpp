@@ -66,11 +66,15 @@ TEST_F(Slides, ABrokenSlideIsReportedAtItsTurnAndTheRotationWaitsThere) {
     WriteFile("img/x.jpg", "this is text, not a picture");
     Start();
     At(25000, [&] { windows.PressKey(platform::Key::Enter); });
+    ::testing::internal::CaptureStderr();
     RunUntil(45000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     // Reported at 10 s; ticks inside the open box add no second box of the same text; after
-    // it is closed, the next tick reports again.
+    // it is closed, the next tick reports again. The box keeps the library's text; the log
+    // names the slide.
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "JPEG error #53.");
+    EXPECT_EQ(said, "infoscreen: the slide \"img/x.jpg\" cannot be shown: JPEG error #53\n");
     EXPECT_EQ(boxes[0].at, 10000);
     EXPECT_EQ(boxes[1].at, 30000);
     EXPECT_EQ(display->SlideShow().NextIndex(), 0u);
