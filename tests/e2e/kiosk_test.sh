@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The appliance: the launcher starts a real Xorg server (dummy video driver, headless) with
-# infoscreen as its only client on a site folder. The display comes up and says READY=1 on
+# infoscreen as its only client on a site folder, its settings from the environment (a
+# defaults file with a line systemd cannot read is named, never run). The X server's banner
+# goes to its log folder, not the journal. The display comes up and says READY=1 on
 # its notify socket, the pointer is hidden, the X screen saver never blanks it, and WATCHDOG=1
 # keeps coming at the rate asked for, during a long announcement too, and stops when the
 # program is stopped.
@@ -29,9 +31,12 @@ while True:
 LISTENER=$!
 wait_for '[ -S "$WORK/notify.sock" ]' 5 || fail "no notify socket"
 now_ms() { python3 -c 'import time; print(int(time.monotonic() * 1000))'; }
+printf '# settings\nINFOSCREEN_HOURS=Mon-Sun 00:00-23:59\nthis line is a typo\n' > "$WORK/defaults"
 started=$(now_ms)
 SITE_DIR="$WORK/site" DISPLAY_NUMBER=$number VT=8 INFOSCREEN="$BINARY" \
     INFOSCREEN_SESSION="$ROOT/packaging/infoscreen-session" \
+    INFOSCREEN_XSERVER="$ROOT/packaging/infoscreen-xserver" XDG_DATA_HOME="$WORK" \
+    INFOSCREEN_DEFAULTS="$WORK/defaults" INFOSCREEN_HOURS="Mon-Sun 00:00-23:59" \
     XORG_ARGS="-config $HERE/xorg-dummy.conf -logfile $WORK/xorg.log -novtswitch -sharevts" \
     NOTIFY_SOCKET="$WORK/notify.sock" WATCHDOG_USEC=1000000 WATCHDOG_PID=$$ \
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw" \
@@ -44,6 +49,10 @@ wait_for 'near "$(pixel 640 360)" 336699' 30 || fail "no background on the X ser
 shown=$(now_ms)
 ready=$(awk '/READY=1/ {print $1; exit}' "$WORK/notify.log")
 echo "READY=1 after $((ready - started)) ms; background on screen after $((shown - started)) ms"
+grep -q "$WORK/defaults line 3 is no setting (NAME=value) and is ignored: this line is a typo" \
+    "$WORK/launcher.log" || fail "the bad line was not named: $(cat "$WORK/launcher.log")"
+! grep -q "X.Org X Server" "$WORK/launcher.log" || fail "the X server's banner went to the journal"
+grep -q "X.Org X Server" "$WORK/xorg/Xorg.stderr.log" || fail "no X server banner in its log folder"
 import -window root "$WORK/kiosk.png"
 [ -z "${E2E_SHOTS:-}" ] || cp "$WORK/kiosk.png" "$E2E_SHOTS/kiosk.png"
 xdotool mousemove 640 360
