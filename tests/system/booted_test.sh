@@ -4,11 +4,14 @@
 # logind running, the X server on the dummy video driver. Checks what only a booted systemd
 # shows: READY from infoscreen itself (not from the X server), the service staying up with
 # the same main process, watchdog pings reaching systemd, a stopped program restarted by the
-# watchdog, an upgrade restarting the display, a reinstall keeping an administrator's
-# disable, a clean stop, and a removal that leaves no process, no failed unit and the site's
-# files. $1 is the .deb. Where containers cannot be booted here, it says so and skips.
+# watchdog, an unquoted setting with spaces read as systemd reads it, an X server that only
+# infoscreen may use, a restart in the middle of a call that plays exactly the rest, an
+# upgrade restarting the display, a reinstall keeping an administrator's disable, a clean stop,
+# and a removal that leaves no process, no failed unit and the site's files. $1 is the .deb. Where containers cannot be booted here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
+# The end-to-end tests' tool that finds the sounds in a recording.
+SEGMENTS=$(readlink -f "${2:-build/tests/audio_segments}")
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-booted-XXXXXX)
 NSPAWN_PID=""
@@ -77,16 +80,22 @@ in_container env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
     >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
 [ "$(in_container systemctl is-enabled infoscreen.service)" = enabled ] ||
     fail "not enabled on the first installation"
-# The container shares this machine's network, so its X server's abstract socket is reachable
-# from here for screenshots: a display number of its own, set where an administrator would.
+# A display number of its own, set where an administrator would; an unquoted value with spaces
+# (systemd's EnvironmentFile reads it whole) and a line that is no setting at all. Sounds go to
+# SDL's disk driver (the container has no sound card), one file for each process.
 number=$((20 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((20 + RANDOM % 400))
-done
 in_container sed -i -e "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" \
     -e "s|^INFOSCREEN_METRICS_DIR=.*|INFOSCREEN_METRICS_DIR=/var/lib/infoscreen-metrics|" \
     -e "s|^INFOSCREEN_THUMBNAIL=.*|INFOSCREEN_THUMBNAIL=/var/lib/infoscreen/screen.jpg|" \
+    -e "s|^INFOSCREEN_HOURS=.*|INFOSCREEN_HOURS=Mon-Sun 00:00-23:59|" \
     /etc/default/infoscreen
+in_container sh -c 'echo "this line is a typo" >> /etc/default/infoscreen'
+in_container mkdir -p /etc/systemd/system/infoscreen.service.d
+in_container sh -c 'printf "[Service]\nEnvironment=SDL_AUDIODRIVER=disk\nExecStartPre=+/bin/sh -c \"rm -f /var/cache/infoscreen/out.raw\"\n" \
+    > /etc/systemd/system/infoscreen.service.d/sound.conf'
+in_container sh -c 'printf "[Service]\nEnvironment=SDL_DISKAUDIOFILE=/var/cache/infoscreen/out.raw\n" \
+    >> /etc/systemd/system/infoscreen.service.d/sound.conf'
+in_container systemctl daemon-reload
 
 in_container timeout 150 systemctl start infoscreen.service ||
     fail "systemctl start failed: $(show ActiveState)/$(show SubState)"
@@ -111,14 +120,40 @@ wait_for '[ "$(senders_of WATCHDOG=1)" = "$program" ]' 40 ||
     fail "no watchdog pings from infoscreen: $(senders_of WATCHDOG=1)"
 echo "READY=1 and WATCHDOG=1 from infoscreen (PID $program in the container), none from Xorg"
 
-# It draws: the demo's background at the left edge, a board text on the frame.
+# It draws: the demo's background at the left edge, a board text on the frame. The screen is
+# read from inside the service's own namespace (its private /tmp holds the X socket) with its
+# cookie: nothing else reaches the X server.
 pixel() {
-    DISPLAY=":$number" import -window root "$WORK/shot.png" 2>/dev/null &&
+    in_container nsenter -t "$(program_pid)" -m -- env XAUTHORITY=/run/infoscreen/xauthority \
+        xwd -root -silent -display ":$number" >"$WORK/shot.xwd" 2>/dev/null &&
+        convert "xwd:$WORK/shot.xwd" "$WORK/shot.png" &&
         convert "$WORK/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
 }
 wait_for '[ -n "$(pixel 5 360)" ] && [ "$(pixel 5 360)" != 000000 ]' 30 ||
     fail "nothing on the X screen"
 cp "$WORK/shot.png" "${E2E_SHOTS:-$WORK}/booted.png"
+echo "the setting with spaces: $(in_container journalctl -u infoscreen -o cat --no-pager | grep -c 'not found') 'not found'"
+[ "$(in_container journalctl -u infoscreen -o cat --no-pager | grep -c 'INFOSCREEN_HOURS does not parse\|: not found')" = 0 ] ||
+    fail "the unquoted INFOSCREEN_HOURS was not read whole"
+in_container journalctl -u infoscreen -o cat --no-pager |
+    grep -q "line [0-9]* is no setting (NAME=value) and is ignored: this line is a typo" ||
+    fail "the line that is no setting was not named"
+
+# Only infoscreen may use the X server: another user (and root outside the service's
+# namespace, here on the host that shares the container's network) is refused.
+for user in nobody infoscreen-guest; do
+    in_container id "$user" >/dev/null 2>&1 || in_container useradd -M "$user"
+    if in_container runuser -u "$user" -- xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        fail "$user reached the display's X server"
+    fi
+done
+if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    fail "the display's X server is reachable from outside the container"
+fi
+[ "$(show SubState)" = running ] && [ "$(program_pid)" = "$program" ] ||
+    fail "the display did not keep running"
+echo "other users are refused by the display's X server"
+
 in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen 'Талон A-015'
 wait_for 'in_container test ! -e /var/lib/infoscreen/vivod.txt' 10 ||
     fail "the board file was not taken"
@@ -163,6 +198,31 @@ wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt &&
           ! in_container sh -c "ls /var/lib/infoscreen-state/handled-*.txt" >/dev/null 2>&1' 15 ||
     fail "the kept call file or its record stayed once the folder let it go"
 echo "an undeletable call file was played once across a restart, and removed later"
+
+# A stop and start in the middle of an 8-sound call: the sounds not yet started go back and the
+# next start plays exactly them, none twice. Each process records its sounds in the disk
+# driver's file, which the unit empties before each start.
+sounds_recorded() {
+    in_container sh -c 'cat /var/cache/infoscreen/out.raw 2>/dev/null' >"$WORK/out.raw"
+    "$SEGMENTS" "$WORK/out.raw" | wc -l
+}
+in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1 2 0 1 2 0 1
+wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt' 10 || fail "the call was not taken"
+wait_for '[ "$(sounds_recorded)" -ge 2 ]' 30 || fail "the call does not play"
+in_container systemctl stop infoscreen.service
+before=$(sounds_recorded)
+in_container test -s /var/lib/infoscreen/calls/.call.txt.infoscreen-taken ||
+    fail "the rest of the call was not put back"
+in_container systemctl start infoscreen.service
+wait_for 'in_container test ! -e /var/lib/infoscreen/calls/.call.txt.infoscreen-taken' 30 ||
+    fail "the rest of the call was not taken after the start"
+# The rest has played once the record stops growing for three seconds (a second's pause after
+# each sound).
+wait_for 'a=$(sounds_recorded); sleep 3; [ "$a" = "$(sounds_recorded)" ]' 60 || true
+after=$(sounds_recorded)
+[ $((before + after)) = 8 ] && [ "$after" -ge 1 ] ||
+    fail "$before sounds before the stop and $after after it, not 8 in all"
+echo "a stop in the middle of a call: $before sounds before, the other $after after, none twice"
 
 # An upgrade (a reinstall counts) restarts the running display; an administrator's disable
 # outlives it.

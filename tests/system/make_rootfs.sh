@@ -9,9 +9,11 @@ packages=(
     # The package's dependencies and its recommendations with theirs, as apt would bring them
     # on a kiosk PC; the dummy video driver stands in for a graphics card.
     xserver-xorg xserver-xorg-core xserver-xorg-video-all xserver-xorg-input-all
-    xserver-xorg-video-dummy xserver-xorg-legacy xinit x11-xserver-utils
+    xserver-xorg-video-dummy xserver-xorg-legacy xinit xauth x11-xserver-utils alsa-utils
     fonts-comic-neue fonts-dejavu-core
     libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libjpeg62-turbo libfontconfig1 libsystemd0
+    # The test's own look at the screen from inside (xwd) and a foreign user's try (xdpyinfo).
+    x11-apps x11-utils
 )
 cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
 key=$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-12)
