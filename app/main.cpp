@@ -41,8 +41,11 @@ int main() {
             clock, windows, toolkit::ApplicationTitle(platform::ProgramPath()),
             {platform::PositiveSecondsFromEnvironment(kReportSecondsVariable), nullptr, &status});
         const app::HealthServices health{wall_clock, windows, sound, panel, publisher};
+        // Taking the window down waits for the X server's answer, which SDL may wait for in
+        // vain: a stopped display ends within two seconds whatever hangs.
         app::RunProgram(app, sound, &health, app::HealthSettingsFromEnvironment(),
-                        app::DisplaySettingsFromEnvironment());
+                        app::DisplaySettingsFromEnvironment(),
+                        [&screen] { platform::EndWithin(2000, screen.DisplayLost() ? 1 : 0); });
         if (screen.DisplayLost()) {
             std::fprintf(stderr, "infoscreen: the connection to the X server was lost\n");
             return 1;

@@ -9,7 +9,7 @@ namespace app {
 
 void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
                 const HealthServices* health, HealthSettings settings,
-                const DisplaySettings& display_settings) {
+                const DisplaySettings& display_settings, const std::function<void()>& after_loop) {
     DisplayWindow form(app, sound, display_settings);
     std::unique_ptr<HealthReporter> reporter;
     if (health != nullptr) {
@@ -20,6 +20,9 @@ void RunProgram(toolkit::Application& app, platform::SoundOutput& sound,
         reporter->Check();
     }
     app.Run();
+    if (after_loop) {
+        after_loop();
+    }
 }
 
 }  // namespace app

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -28,6 +30,15 @@ void KeepStandardStreamsOpen() {
             ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         }
     }
+}
+
+void EndWithin(int milliseconds, int status) {
+    std::thread([milliseconds, status] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        static const char said[] = "infoscreen: clean-up did not end in time; ending now\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+        ::_exit(status);
+    }).detach();
 }
 
 void IgnoreBrokenPipe() {

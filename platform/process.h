@@ -17,6 +17,12 @@ void KeepStandardStreamsOpen();
 // EPIPE instead of ending the program.
 void IgnoreBrokenPipe();
 
+// From now on the program has this long to end by itself; after that it ends at once with
+// the status, and a line saying so. Clean-up that waits on another party (the X server's answer
+// when a window is destroyed, a file system) can then never keep a stopped display from
+// ending. Never blocks.
+void EndWithin(int milliseconds, int status);
+
 // The value of an environment variable; empty when it is not set.
 std::string EnvironmentText(const char* name);
 

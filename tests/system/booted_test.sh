@@ -10,8 +10,6 @@
 # and a removal that leaves no process, no failed unit and the site's files. $1 is the .deb. Where containers cannot be booted here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
-# The end-to-end tests' tool that finds the sounds in a recording.
-SEGMENTS=$(readlink -f "${2:-build/tests/audio_segments}")
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-booted-XXXXXX)
 NSPAWN_PID=""
@@ -82,7 +80,7 @@ in_container env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
     fail "not enabled on the first installation"
 # A display number of its own, set where an administrator would; an unquoted value with spaces
 # (systemd's EnvironmentFile reads it whole) and a line that is no setting at all. Sounds go to
-# SDL's disk driver (the container has no sound card), one file for each process.
+# SDL's disk driver (the container has no sound card).
 number=$((20 + RANDOM % 400))
 in_container sed -i -e "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" \
     -e "s|^INFOSCREEN_METRICS_DIR=.*|INFOSCREEN_METRICS_DIR=/var/lib/infoscreen-metrics|" \
@@ -91,10 +89,8 @@ in_container sed -i -e "s/^DISPLAY_NUMBER=.*/DISPLAY_NUMBER=$number/" \
     /etc/default/infoscreen
 in_container sh -c 'echo "this line is a typo" >> /etc/default/infoscreen'
 in_container mkdir -p /etc/systemd/system/infoscreen.service.d
-in_container sh -c 'printf "[Service]\nEnvironment=SDL_AUDIODRIVER=disk\nExecStartPre=+/bin/sh -c \"rm -f /var/cache/infoscreen/out.raw\"\n" \
+in_container sh -c 'printf "[Service]\nEnvironment=SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/var/cache/infoscreen/out.raw\n" \
     > /etc/systemd/system/infoscreen.service.d/sound.conf'
-in_container sh -c 'printf "[Service]\nEnvironment=SDL_DISKAUDIOFILE=/var/cache/infoscreen/out.raw\n" \
-    >> /etc/systemd/system/infoscreen.service.d/sound.conf'
 in_container systemctl daemon-reload
 
 in_container timeout 150 systemctl start infoscreen.service ||
@@ -199,30 +195,30 @@ wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt &&
     fail "the kept call file or its record stayed once the folder let it go"
 echo "an undeletable call file was played once across a restart, and removed later"
 
-# A stop and start in the middle of an 8-sound call: the sounds not yet started go back and the
-# next start plays exactly them, none twice. Each process records its sounds in the disk
-# driver's file, which the unit empties before each start.
-sounds_recorded() {
-    in_container sh -c 'cat /var/cache/infoscreen/out.raw 2>/dev/null' >"$WORK/out.raw"
-    "$SEGMENTS" "$WORK/out.raw" | wc -l
+# A stop and start in the middle of an 8-sound call: the sounds not yet started go back (the
+# rest of the list, nothing of what was played) and the next start plays exactly them.
+metric() {
+    in_container sed -n "s/^$1 //p" /var/lib/infoscreen-metrics/infoscreen.prom 2>/dev/null
 }
 in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1 2 0 1 2 0 1
-wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt' 10 || fail "the call was not taken"
-wait_for '[ "$(sounds_recorded)" -ge 2 ]' 30 || fail "the call does not play"
+wait_for '[ "$(metric "infoscreen_mode{mode=\"announcing\"}")" = 1 ]' 20 ||
+    fail "the call does not play"
 in_container systemctl stop infoscreen.service
-before=$(sounds_recorded)
-in_container test -s /var/lib/infoscreen/calls/.call.txt.infoscreen-taken ||
-    fail "the rest of the call was not put back"
+rest=$(in_container cat /var/lib/infoscreen/calls/.call.txt.infoscreen-taken 2>/dev/null |
+    tr -d '\r' | tr '\n' ' ')
+count=$(echo "$rest" | wc -w)
+case "0 1 2 0 1 2 0 1 " in
+    *" $rest") ;;
+    *) fail "what was put back ('$rest') is not the rest of the call" ;;
+esac
+[ "$count" -ge 1 ] && [ "$count" -le 7 ] || fail "$count sounds put back of 8"
 in_container systemctl start infoscreen.service
 wait_for 'in_container test ! -e /var/lib/infoscreen/calls/.call.txt.infoscreen-taken' 30 ||
     fail "the rest of the call was not taken after the start"
-# The rest has played once the record stops growing for three seconds (a second's pause after
-# each sound).
-wait_for 'a=$(sounds_recorded); sleep 3; [ "$a" = "$(sounds_recorded)" ]' 60 || true
-after=$(sounds_recorded)
-[ $((before + after)) = 8 ] && [ "$after" -ge 1 ] ||
-    fail "$before sounds before the stop and $after after it, not 8 in all"
-echo "a stop in the middle of a call: $before sounds before, the other $after after, none twice"
+wait_for '[ "$(metric infoscreen_sounds_played_total)" = "$count" ] &&
+          [ "$(metric "infoscreen_mode{mode=\"slides\"}")" = 1 ]' 90 ||
+    fail "after the start $(metric infoscreen_sounds_played_total) sounds played, not the $count put back"
+echo "a stop in the middle of a call: $((8 - count)) sounds before, the other $count after, none twice"
 
 # An upgrade (a reinstall counts) restarts the running display; an administrator's disable
 # outlives it.
