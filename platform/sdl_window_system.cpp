@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -74,11 +75,19 @@ volatile sig_atomic_t display_lost = 0;
 void NoteLostDisplay() {
     if (display_lost == 0) {
         display_lost = 1;
+        LogLine("the connection to the X server broke; ending");
         // SDL's wait would go on spinning over the dead connection until its timeout (the end
         // of a sound, say). SDL's own SIGTERM handler ends it with a Quit at its next look;
         // an event pushed from here would make SDL write to the connection, which Xlib
         // answers by ending the process.
         ::raise(SIGTERM);
+        // Where the break comes inside one of SDL's own waits for an answer (a window shown or
+        // taken down), that wait never returns: the program ends all the same.
+        try {
+            EndWithin(2000, 1);
+        } catch (const std::exception&) {
+            // No thread to be had (memory exhausted): the Quit above is all there is.
+        }
     }
 }
 
