@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -24,6 +25,53 @@ constexpr Uint32 kDrainMillis = 250;
 
 // A sound file's bytes up to this size keep their buffer for the next sound.
 constexpr std::size_t kKeptFileBytes = 4 * 1024 * 1024;
+
+// The most one block of a sound being decoded may take: ten minutes at 48 kHz in stereo with
+// float samples need 230 MB. SDL_mixer decodes a whole file into one growing block, whatever
+// its header says, so a small file of hours of silence would take gigabytes; with this bound
+// the decoding fails once the block would grow past it. (SDL_mixer still runs the decoder to
+// the file's end and keeps its own stream buffers meanwhile: an hour at 8 kHz peaks at about
+// 640 MB and takes a few seconds, against 1.26 GB without the bound.)
+constexpr std::size_t kMaxDecodingBlock = 256 * 1024 * 1024;
+
+// The bound applies on the thread that decodes, while it decodes; SDL's other allocations
+// (the window's pixels, the audio thread's buffers) go through unbounded. The functions are
+// the C library's, which SDL uses by default, so memory taken before they were set is freed
+// the same way.
+thread_local std::size_t decoding_block_limit = 0;
+
+bool OverDecodingLimit(std::size_t count, std::size_t size) {
+    return decoding_block_limit != 0 && size != 0 && count > decoding_block_limit / size;
+}
+
+void* BoundedMalloc(std::size_t size) {
+    return OverDecodingLimit(1, size) ? nullptr : std::malloc(size);
+}
+
+void* BoundedCalloc(std::size_t count, std::size_t size) {
+    return OverDecodingLimit(count, size) ? nullptr : std::calloc(count, size);
+}
+
+void* BoundedRealloc(void* memory, std::size_t size) {
+    return OverDecodingLimit(1, size) ? nullptr : std::realloc(memory, size);
+}
+
+void Free(void* memory) {
+    std::free(memory);
+}
+
+// Decodes the whole sound with every block it takes kept under the bound; none when it
+// does not decode or grows past it (SDL's error then says which).
+Mix_Chunk* DecodeBounded(const std::vector<std::uint8_t>& bytes) {
+    static std::once_flag bounded;
+    std::call_once(bounded, [] {
+        SDL_SetMemoryFunctions(BoundedMalloc, BoundedCalloc, BoundedRealloc, Free);
+    });
+    decoding_block_limit = kMaxDecodingBlock;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    decoding_block_limit = 0;
+    return chunk;
+}
 
 }  // namespace
 
@@ -145,10 +193,24 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
                 " s allowed; the chime plays");
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    Mix_Chunk* chunk = DecodeBounded(bytes);
     // The chunk holds decoded samples of its own; a large file's bytes are not kept.
     if (bytes.capacity() > kKeptFileBytes) {
         std::vector<std::uint8_t>().swap(bytes);
+    }
+    if (chunk == nullptr) {
+        LogLine("the sound \"" + name + "\" cannot be decoded (" + SDL_GetError() +
+                "); the chime plays");
+        return nullptr;
+    }
+    // A header may understate the length (or give none): what was decoded counts.
+    const double decoded = SecondsOf(*chunk);
+    if (decoded > kMaxSoundSeconds) {
+        Mix_FreeChunk(chunk);
+        LogLine("the sound \"" + name + "\" lasts " + std::to_string(std::lround(decoded)) +
+                " s, longer than the " + std::to_string(std::lround(kMaxSoundSeconds)) +
+                " s allowed; the chime plays");
+        return nullptr;
     }
     return chunk;
 }
@@ -186,8 +248,12 @@ std::optional<Millis> SdlSoundOutput::Start(const std::string& name) {
         told_unheard_ = false;
         LogLine("the sound device plays again");
     }
+    return Millis(std::lround(SecondsOf(*chunk) * 1000.0));
+}
+
+double SdlSoundOutput::SecondsOf(const Mix_Chunk& chunk) const {
     const double bytes_per_second = double(frequency_) * channels_ * bytes_per_sample_;
-    return bytes_per_second > 0 ? Millis(std::lround(chunk->alen * 1000.0 / bytes_per_second)) : 0;
+    return bytes_per_second > 0 ? chunk.alen / bytes_per_second : 0;
 }
 
 std::optional<Millis> SdlSoundOutput::Unheard(const std::string& what) {

@@ -10,7 +10,9 @@ struct Mix_Chunk;
 namespace platform {
 
 // The longest sound played; a longer one plays the chime. Ten minutes is far beyond any
-// announcement, and decodes to about 100 MB at 44.1 kHz stereo.
+// announcement, and decodes to about 100 MB at 44.1 kHz stereo. It is checked by the headers
+// before decoding, and by what was decoded after (a header may lie), with the decoding itself
+// bounded in memory.
 inline constexpr double kMaxSoundSeconds = 600;
 
 // Plays WAV, OGG, FLAC and MP3 files through SDL2_mixer, one at a time.
@@ -35,6 +37,8 @@ class SdlSoundOutput final : public SoundOutput {
     // The length of the sound in these bytes in seconds, from its headers; below 0 when
     // unknown.
     static double DurationOf(const std::vector<std::uint8_t>& bytes);
+    // The length of decoded samples in the device's format, in seconds.
+    double SecondsOf(const Mix_Chunk& chunk) const;
 
     static unsigned FindOpenDevice();
 

@@ -36,6 +36,8 @@ packages=(
     weston xserver-xephyr debootstrap systemd-container lintian
     # promtool checks the metrics file as Prometheus reads it; the screen saver's state.
     prometheus libxss-dev libxext-dev
+    # The package on a whole emulated PC (its own kernel, graphics and sound card).
+    qemu-system-x86 qemu-utils e2fsprogs
 )
 fi
 missing=()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Prints the folder of a Debian 12 system that boots in a full virtual machine: the booted
+# test's root file system (what the package needs and recommends, made by make_rootfs.sh) with
+# Debian's kernel and initramfs, udev and QEMU's guest agent, through which the test runs
+# commands inside. As on a PC without a desktop, the ALSA tools are not installed (nothing
+# has ever set the sound card's levels); apt finds them in its cache when the package
+# recommends them. The folder holds disk.img (raw ext4, the root file system),
+# vmlinuz and initrd.img. Made once and kept under /var/cache; made again when the root file
+# system or the list below changes.
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+packages=(linux-image-amd64 initramfs-tools udev kmod qemu-guest-agent)
+rootfs=$("$HERE/make_rootfs.sh")
+cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
+key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v2) | sha256sum | cut -c1-12)
+vm="$cache/vm-$key"
+if [ -e "$vm/.complete" ]; then
+    echo "$vm"
+    exit 0
+fi
+echo "making a Debian 12 virtual machine's disk in $vm (once)" >&2
+rm -rf "$vm" "$vm.partial"
+mkdir -p "$vm.partial"
+tree="$vm.partial/tree"
+cp -a "$rootfs" "$tree"
+rm -f "$tree/.complete"
+mount_chroot() {
+    mount -t proc proc "$tree/proc"
+    mount -t sysfs sys "$tree/sys"
+    mount --bind /dev "$tree/dev"
+}
+umount_chroot() {
+    umount "$tree/dev" "$tree/sys" "$tree/proc" 2>/dev/null || true
+}
+trap umount_chroot EXIT
+mount_chroot
+# The initramfs mounts the root file system from the virtual disk: virtio and ext4 modules.
+chroot "$tree" /usr/bin/env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q -o Dpkg::Use-Pty=0 "${packages[@]}" >&2
+chroot "$tree" apt-get clean
+chroot "$tree" /usr/bin/env DEBIAN_FRONTEND=noninteractive \
+    apt-get purge -y -q -o Dpkg::Use-Pty=0 alsa-utils >&2
+chroot "$tree" apt-get install -y -q --download-only alsa-utils >&2
+umount_chroot
+trap - EXIT
+echo "/dev/vda / ext4 defaults 0 1" >"$tree/etc/fstab"
+echo infoscreen-vm >"$tree/etc/hostname"
+cp "$tree"/boot/vmlinuz-* "$vm.partial/vmlinuz"
+cp "$tree"/boot/initrd.img-* "$vm.partial/initrd.img"
+chmod 644 "$vm.partial/vmlinuz" "$vm.partial/initrd.img"
+# Room for the package, logs and the journal beside what is installed.
+size_mb=$(( $(du -sm "$tree" | cut -f1) + 1024 ))
+mkfs.ext4 -q -F -L root -d "$tree" "$vm.partial/disk.img" "${size_mb}M" >&2
+rm -rf "$tree"
+touch "$vm.partial/.complete"
+mv "$vm.partial" "$vm"
+echo "$vm"

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The kiosk package on a whole PC: Debian 12 booted by qemu-system-x86_64 (TCG, so no KVM is
+# needed) with its own kernel, a virtio-vga graphics card driven by kernel mode-setting and an
+# Intel HDA sound card whose output QEMU records into a WAV file. The graphics driver is
+# loaded late, after the service has started (as i915 or amdgpu often are while udev goes
+# through the devices at boot), and the sound card's levels were never set (a fresh install).
+# Checks: the package installed by apt, the service active with no restart, Xorg on the
+# modesetting driver as the user infoscreen, the demo on screen (QEMU's screendump), a board
+# text shown, a call audible in the recording with a second between its sounds, and a switch
+# to another virtual terminal and back. $1 is the .deb, $2 the end-to-end tests' audio
+# segment finder. Where no virtual machine can be run here, it says so and skips.
+set -euo pipefail
+DEB=$(readlink -f "$1")
+SEGMENTS=$(readlink -f "$2")
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d /tmp/infoscreen-vm-XXXXXX)
+QEMU_PID=""
+source "$HERE/../support/waiting.sh"
+WAIT_POLL_SECONDS=1  # each look is a command inside an emulated machine
+
+in_vm() {
+    python3 "$HERE/vm_control.py" run "$WORK/agent.sock" "$*"
+}
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$QEMU_PID" ] && kill -0 "$QEMU_PID" 2>/dev/null; then
+        echo "the service's journal:" >&2
+        in_vm "journalctl -b -u infoscreen -o short-monotonic --no-pager | tail -40" >&2 || true
+    else
+        echo "the console:" >&2
+        tail -30 "$WORK/console.log" >&2 || true
+    fi
+    exit 1
+}
+skip() {
+    echo "SKIP: $*"
+    echo "0 passed, 0 failed, 1 skipped"
+    exit 0
+}
+cleanup() {
+    if [ -n "$QEMU_PID" ]; then
+        python3 "$HERE/vm_control.py" quit "$WORK/qmp.sock" 2>/dev/null || true
+        kill "$QEMU_PID" 2>/dev/null || true
+        wait "$QEMU_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+[ "$(id -u)" -eq 0 ] || skip "making the machine's disk needs root"
+command -v qemu-system-x86_64 >/dev/null || skip "qemu-system-x86_64 is missing (qemu-system-x86)"
+VM=$("$HERE/make_vm_image.sh") || fail "no virtual machine disk"
+
+# The machine's disk is an overlay on the cached one; the package comes on a disk of its own.
+qemu-img create -q -f qcow2 -b "$VM/disk.img" -F raw "$WORK/disk.qcow2"
+mkdir "$WORK/package"
+cp "$DEB" "$WORK/package/infoscreen.deb"
+mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M
+qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 2048 \
+    -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
+    -append "root=/dev/vda rw console=ttyS0 modprobe.blacklist=virtio_gpu systemd.show_status=0" \
+    -drive file="$WORK/disk.qcow2",if=virtio,format=qcow2 \
+    -drive file="$WORK/package.img",if=virtio,format=raw \
+    -device virtio-vga \
+    -audiodev wav,id=sound,path="$WORK/sound.wav" \
+    -device intel-hda -device hda-output,audiodev=sound \
+    -device virtio-serial \
+    -chardev socket,id=agent,path="$WORK/agent.sock",server=on,wait=off \
+    -device virtserialport,chardev=agent,name=org.qemu.guest_agent.0 \
+    -qmp unix:"$WORK/qmp.sock",server=on,wait=off \
+    -serial file:"$WORK/console.log" -display none -nic none \
+    </dev/null >"$WORK/qemu.log" 2>&1 &
+QEMU_PID=$!
+started=$SECONDS
+wait_for 'in_vm true 2>/dev/null' 900 ||
+    fail "the machine did not come up: $(tail -3 "$WORK/qemu.log")"
+echo "booted Debian 12 with its own kernel after $((SECONDS - started)) s: $(in_vm uname -r)"
+
+# Installed with apt as an administrator would; every dependency is on the disk already.
+in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /mnt/infoscreen.deb" \
+    >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
+[ "$(in_vm systemctl is-enabled infoscreen.service)" = enabled ] || fail "not enabled"
+
+show() {
+    in_vm "systemctl show -P $1 infoscreen.service"
+}
+journal() {
+    in_vm "journalctl -b -u infoscreen -o cat --no-pager"
+}
+# The graphics driver comes after the service: the launcher waits for it instead of starting
+# an X server that finds no screen.
+in_vm "ls /dev/dri/card* 2>/dev/null" && fail "the graphics driver was loaded already"
+in_vm "systemctl start --no-block infoscreen.service"
+wait_for 'journal | grep -q "waiting for the graphics driver"' 120 ||
+    fail "the launcher did not wait for the graphics driver"
+in_vm "modprobe virtio_gpu"
+wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 600 ||
+    fail "not running: $(show ActiveState)/$(show SubState)"
+echo "active after the graphics driver came $((SECONDS - started)) s after boot"
+in_vm "grep -q 'modeset(0)' /var/log/infoscreen/xorg/Xorg.0.log" ||
+    fail "Xorg does not use the modesetting driver: $(in_vm 'grep -i driver /var/log/infoscreen/xorg/Xorg.0.log | head')"
+[ "$(in_vm 'ps -o user= -C Xorg | sort -u')" = infoscreen ] ||
+    fail "Xorg does not run as infoscreen: $(in_vm 'ps -o user=,args= -C Xorg')"
+main=$(show MainPID)
+
+# What QEMU's screen shows: a copy as PNG, and how many of its pixels are in a colour.
+screen() {
+    python3 "$HERE/vm_control.py" screendump "$WORK/qmp.sock" "$WORK/screen.ppm" &&
+        convert "$WORK/screen.ppm" "$WORK/$1.png"
+}
+pixels_like() {  # picture, colour, fuzz
+    convert "$WORK/$1.png" -fill white -fuzz "$3" +opaque "$2" \
+        -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+not_black() {
+    screen "$1" && [ "$(convert "$WORK/$1.png" -format '%[fx:int(mean*1000)]' info:)" -gt 20 ]
+}
+wait_for 'not_black demo' 120 || fail "nothing on the screen"
+cp "$WORK/demo.png" "${E2E_SHOTS:-$WORK}/vm-demo.png"
+echo "the demo on screen: $(identify -format %wx%h "$WORK/demo.png")"
+
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen 'Талон A-015' 'Окно 3'"
+wait_for 'in_vm "test ! -e /var/lib/infoscreen/vivod.txt"' 30 || fail "the board file was not taken"
+# The board's letters are in the desktop colour, navy.
+wait_for 'screen board && [ "$(pixels_like board "#0b2a5b" 12%)" -gt 2000 ]' 60 ||
+    fail "no board text on screen"
+cp "$WORK/board.png" "${E2E_SHOTS:-$WORK}/vm-board.png"
+echo "the board text on screen"
+
+# A call of two sounds into a sound card whose levels nobody set: audible in the recording,
+# one after the other with a second's pause.
+recorded() {
+    tail -c +45 "$WORK/sound.wav" >"$WORK/sound.raw" && "$SEGMENTS" "$WORK/sound.raw"
+}
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1"
+wait_for '[ "$(recorded | wc -l)" -ge 2 ]' 120 ||
+    fail "the call is not heard: $(recorded | wc -l) sounds recorded; $(in_vm 'amixer get Master 2>&1 | tail -2')"
+recorded | head -2 | tee "$WORK/segments.txt"
+read -r _ end1 _ < <(sed -n 1p "$WORK/segments.txt")
+read -r start2 _ _ < <(sed -n 2p "$WORK/segments.txt")
+gap=$((start2 - end1))
+[ "$gap" -ge 800 ] && [ "$gap" -le 3000 ] || fail "$gap ms between the sounds, not about a second"
+echo "a call heard: two sounds $gap ms apart"
+
+# Another virtual terminal and back: the display comes back, the same process.
+in_vm "chvt 1"
+wait_for 'in_vm "[ \$(fgconsole) = 1 ]"' 30 || fail "no switch to the first terminal"
+in_vm "chvt 7"
+wait_for 'in_vm "[ \$(fgconsole) = 7 ]" && not_black back' 60 || fail "nothing on screen after the switch back"
+[ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] && [ "$(show SubState)" = running ] ||
+    fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
+echo "back from another terminal with the same process and no restart"
+echo "1 passed, 0 failed"
