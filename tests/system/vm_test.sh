@@ -55,7 +55,7 @@ VM=$("$HERE/make_vm_image.sh") || fail "no virtual machine disk"
 qemu-img create -q -f qcow2 -b "$VM/disk.img" -F raw "$WORK/disk.qcow2"
 mkdir "$WORK/package"
 cp "$DEB" "$WORK/package/infoscreen.deb"
-mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M
+mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
 qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 2048 \
     -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 modprobe.blacklist=virtio_gpu systemd.show_status=0" \
@@ -142,11 +142,19 @@ gap=$((start2 - end1))
 [ "$gap" -ge 800 ] && [ "$gap" -le 3000 ] || fail "$gap ms between the sounds, not about a second"
 echo "a call heard: two sounds $gap ms apart"
 
-# Another virtual terminal and back: the display comes back, the same process.
-in_vm "chvt 1"
-wait_for 'in_vm "[ \$(fgconsole) = 1 ]"' 30 || fail "no switch to the first terminal"
-in_vm "chvt 7"
-wait_for 'in_vm "[ \$(fgconsole) = 7 ]" && not_black back' 60 || fail "nothing on screen after the switch back"
+# Another virtual terminal and back: the display comes back, the same process. (chvt is in kbd,
+# which a PC without a desktop need not have: the kernel's VT_ACTIVATE, through Perl.)
+switch_to() {
+    in_vm "perl -e 'open(my \$t, \"<\", \"/dev/tty0\") or die; ioctl(\$t, 0x5606, $1) or die; ioctl(\$t, 0x5607, $1) or die'"
+}
+active_terminal() {
+    in_vm "cat /sys/class/tty/tty0/active"
+}
+switch_to 1 || fail "no switch to the first terminal"
+wait_for '[ "$(active_terminal)" = tty1 ]' 30 || fail "the first terminal is not active: $(active_terminal)"
+switch_to 7 || fail "no switch back"
+wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
+    fail "nothing on screen after the switch back"
 [ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] && [ "$(show SubState)" = running ] ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
 echo "back from another terminal with the same process and no restart"
