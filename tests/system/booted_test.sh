@@ -220,6 +220,20 @@ wait_for '[ "$(metric infoscreen_sounds_played_total)" = "$count" ] &&
     fail "after the start $(metric infoscreen_sounds_played_total) sounds played, not the $count put back"
 echo "a stop in the middle of a call: $((8 - count)) sounds before, the other $count after, none twice"
 
+# node_exporter's folder gets our metrics linked at each start, and loses the link (and the
+# file behind it) when the metrics are switched off: no stale series stay exported.
+textfiles=/var/lib/prometheus/node-exporter
+in_container mkdir -p "$textfiles"
+in_container systemctl restart infoscreen.service
+[ "$(in_container readlink "$textfiles/infoscreen.prom")" = /var/lib/infoscreen-metrics/infoscreen.prom ] ||
+    fail "the metrics were not linked into node_exporter's folder"
+in_container sed -i "s|^INFOSCREEN_METRICS_DIR=.*|INFOSCREEN_METRICS_DIR=off|" /etc/default/infoscreen
+in_container systemctl restart infoscreen.service
+! in_container test -L "$textfiles/infoscreen.prom" || fail "the link stayed with the metrics off"
+! in_container test -e /var/lib/infoscreen-metrics/infoscreen.prom || fail "the metrics file stayed"
+in_container sed -i "s|^INFOSCREEN_METRICS_DIR=.*|INFOSCREEN_METRICS_DIR=|" /etc/default/infoscreen
+echo "the metrics are linked for node_exporter while on, and unlinked when off"
+
 # An upgrade (a reinstall counts) restarts the running display; an administrator's disable
 # outlives it.
 in_container systemctl disable infoscreen.service 2>/dev/null
