@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -26,50 +28,87 @@ constexpr Uint32 kDrainMillis = 250;
 // A sound file's bytes up to this size keep their buffer for the next sound.
 constexpr std::size_t kKeptFileBytes = 4 * 1024 * 1024;
 
-// The most one block of a sound being decoded may take: ten minutes at 48 kHz in stereo with
-// float samples need 230 MB. SDL_mixer decodes a whole file into one growing block, whatever
-// its header says, so a small file of hours of silence would take gigabytes; with this bound
-// the decoding fails once the block would grow past it. (SDL_mixer still runs the decoder to
-// the file's end and keeps its own stream buffers meanwhile: an hour at 8 kHz peaks at about
-// 640 MB and takes a few seconds, against 1.26 GB without the bound.)
-constexpr std::size_t kMaxDecodingBlock = 256 * 1024 * 1024;
+// What decoding one sound may take at the most, counted as it decodes. SDL_mixer decodes a
+// whole file into memory whatever its header says (a small file of hours of silence would take
+// gigabytes and play for hours); it keeps what it decoded so far when an allocation fails, so
+// the decoding stops there. A sound of ten minutes takes twice 106 MB at its peak (decoded
+// pieces, then the whole); this leaves room for decoders' own buffers and for sources at
+// other rates.
+constexpr std::int64_t kDecodingBudget = 300 * 1024 * 1024;
 
-// The bound applies on the thread that decodes, while it decodes; SDL's other allocations
-// (the window's pixels, the audio thread's buffers) go through unbounded. The functions are
-// the C library's, which SDL uses by default, so memory taken before they were set is freed
-// the same way.
-thread_local std::size_t decoding_block_limit = 0;
+// The count runs on the thread that decodes, while it decodes; SDL's other allocations (the
+// window's pixels, the audio thread's buffers) are not counted. The functions are the C
+// library's, which SDL uses by default, so memory taken before they were set is freed the same
+// way.
+thread_local bool decoding = false;
+thread_local std::int64_t decoding_bytes = 0;
+thread_local bool decoding_over_budget = false;
 
-bool OverDecodingLimit(std::size_t count, std::size_t size) {
-    return decoding_block_limit != 0 && size != 0 && count > decoding_block_limit / size;
+bool TakeFromBudget(std::size_t bytes) {
+    if (!decoding) {
+        return true;
+    }
+    if (decoding_bytes + std::int64_t(bytes) > kDecodingBudget) {
+        decoding_over_budget = true;
+        return false;
+    }
+    decoding_bytes += std::int64_t(bytes);
+    return true;
+}
+
+void GiveToBudget(std::size_t bytes) {
+    if (decoding) {
+        decoding_bytes -= std::int64_t(bytes);
+    }
 }
 
 void* BoundedMalloc(std::size_t size) {
-    return OverDecodingLimit(1, size) ? nullptr : std::malloc(size);
+    return TakeFromBudget(size) ? std::malloc(size) : nullptr;
 }
 
 void* BoundedCalloc(std::size_t count, std::size_t size) {
-    return OverDecodingLimit(count, size) ? nullptr : std::calloc(count, size);
+    if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
+        return nullptr;
+    }
+    return TakeFromBudget(count * size) ? std::calloc(count, size) : nullptr;
 }
 
 void* BoundedRealloc(void* memory, std::size_t size) {
-    return OverDecodingLimit(1, size) ? nullptr : std::realloc(memory, size);
+    const std::size_t old = memory != nullptr ? ::malloc_usable_size(memory) : 0;
+    if (size > old && !TakeFromBudget(size - old)) {
+        return nullptr;
+    }
+    void* grown = std::realloc(memory, size);
+    if (size < old) {
+        GiveToBudget(old - size);
+    }
+    return grown;
 }
 
 void Free(void* memory) {
+    if (memory != nullptr) {
+        GiveToBudget(::malloc_usable_size(memory));
+    }
     std::free(memory);
 }
 
-// Decodes the whole sound with every block it takes kept under the bound; none when it
-// does not decode or grows past it (SDL's error then says which).
-Mix_Chunk* DecodeBounded(const std::vector<std::uint8_t>& bytes) {
+// Decodes the whole sound within the budget: none when it does not decode (SDL's error says
+// why) or when the budget ran out (over_budget).
+Mix_Chunk* DecodeBounded(const std::vector<std::uint8_t>& bytes, bool& over_budget) {
     static std::once_flag bounded;
     std::call_once(bounded, [] {
         SDL_SetMemoryFunctions(BoundedMalloc, BoundedCalloc, BoundedRealloc, Free);
     });
-    decoding_block_limit = kMaxDecodingBlock;
+    decoding = true;
+    decoding_bytes = 0;
+    decoding_over_budget = false;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-    decoding_block_limit = 0;
+    decoding = false;
+    over_budget = decoding_over_budget;
+    if (over_budget && chunk != nullptr) {
+        Mix_FreeChunk(chunk);  // what was decoded before the budget ran out: a part only
+        chunk = nullptr;
+    }
     return chunk;
 }
 
@@ -193,10 +232,16 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
                 " s allowed; the chime plays");
         return nullptr;
     }
-    Mix_Chunk* chunk = DecodeBounded(bytes);
+    bool over_budget = false;
+    Mix_Chunk* chunk = DecodeBounded(bytes, over_budget);
     // The chunk holds decoded samples of its own; a large file's bytes are not kept.
     if (bytes.capacity() > kKeptFileBytes) {
         std::vector<std::uint8_t>().swap(bytes);
+    }
+    if (over_budget) {
+        LogLine("the sound \"" + name + "\" decodes to far more than the " +
+                std::to_string(std::lround(kMaxSoundSeconds)) + " s allowed; the chime plays");
+        return nullptr;
     }
     if (chunk == nullptr) {
         LogLine("the sound \"" + name + "\" cannot be decoded (" + SDL_GetError() +

@@ -11,8 +11,8 @@ namespace platform {
 
 // The longest sound played; a longer one plays the chime. Ten minutes is far beyond any
 // announcement, and decodes to about 100 MB at 44.1 kHz stereo. It is checked by the headers
-// before decoding, and by what was decoded after (a header may lie), with the decoding itself
-// bounded in memory.
+// before decoding, and by what was decoded after (a header may lie or say nothing); the
+// decoding itself stops once it has taken 300 MB.
 inline constexpr double kMaxSoundSeconds = 600;
 
 // Plays WAV, OGG, FLAC and MP3 files through SDL2_mixer, one at a time.

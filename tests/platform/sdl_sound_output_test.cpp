@@ -37,9 +37,10 @@ TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
 }
 
 // A small compressed file that would decode to hours: refused by its length before any
-// decoding when its header tells it, and by what it decoded to when the header says nothing
-// (a FLAC whose total is 0, as an encoder writing to a pipe leaves it); one line each, and a
-// short one of the same kind plays for its length.
+// decoding when its header tells it, and when the header says nothing (a FLAC whose total is 0,
+// as an encoder writing to a pipe leaves it) by what it decodes to: eleven minutes once decoded,
+// an hour as soon as the decoding passes its budget. One line each, and a short one of the same
+// kind plays for its length.
 TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
     if (std::system("command -v sox >/dev/null") != 0) {
         GTEST_SKIP() << "sox makes the test's sounds";
@@ -47,22 +48,31 @@ TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
     ASSERT_EQ(std::system("sox -n -r 8000 -c 1 long.ogg trim 0 660 && "
-                          "sox -n -r 8000 -c 1 twenty.flac trim 0 1200 && "
+                          "sox -n -r 8000 -c 1 eleven.flac trim 0 660 && "
+                          "sox -n -r 8000 -c 1 hour.flac trim 0 3600 && "
                           "sox -n -r 8000 -c 1 short.ogg synth 1.5 sine 440"),
               0);
-    // The FLAC's STREAMINFO total of samples (36 bits from byte 21's low half) set to "unknown".
-    std::string flac = testing_support::ReadFile("twenty.flac");
-    ASSERT_EQ(flac.substr(0, 4), "fLaC");
-    flac[21] = char(flac[21] & 0xF0);
-    flac.replace(22, 4, 4, '\0');
-    WriteFile("twenty.flac", flac);
+    // The FLACs' STREAMINFO total of samples (36 bits from byte 21's low half) set to "unknown".
+    for (const char* name : {"eleven.flac", "hour.flac"}) {
+        std::string flac = testing_support::ReadFile(name);
+        ASSERT_EQ(flac.substr(0, 4), "fLaC");
+        flac[21] = char(flac[21] & 0xF0);
+        flac.replace(22, 4, 4, '\0');
+        WriteFile(name, flac);
+    }
     platform::SdlSoundOutput sound;
-    for (const char* name : {"long.ogg", "twenty.flac"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"long.ogg", "lasts 660 s, longer than the 600 s allowed"},
+        {"eleven.flac", "lasts 660 s, longer than the 600 s allowed"},
+        {"hour.flac", "decodes to far more than the 600 s allowed"},
+    };
+    for (const auto& [name, reason] : cases) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(sound.Start(name), 800) << name;
         sound.Finish();
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(std::string("the sound \"") + name + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("the sound \"") + name + "\" " + reason), std::string::npos)
+            << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line\n" << said;
     }
     EXPECT_NEAR(double(sound.Start("short.ogg").value_or(0)), 1500, 50);
