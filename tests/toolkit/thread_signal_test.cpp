@@ -35,15 +35,13 @@ TEST_F(SignalFixture, RaisesOnAnotherThreadRunTheHandlerOnceOnTheLoopsThread) {
         ran_on.push_back(std::this_thread::get_id());
         ran_at.push_back(clock.Now());
     });
+    // Both raises are in before the loop looks: a loop that dispatched between them would
+    // rightly run the handler twice.
     other = std::thread([this] {
         signal.Raise();
         signal.Raise();
     });
-    windows.settle = [this] {
-        if (other.joinable()) {
-            other.join();
-        }
-    };
+    other.join();
     windows.WakeAt(5000);
     loop.Run([&] { return clock.Now() >= 5000; });
     EXPECT_EQ(ran_on, std::vector<std::thread::id>{std::this_thread::get_id()});
