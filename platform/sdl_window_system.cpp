@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -86,8 +87,11 @@ void NoteLostDisplay() {
         try {
             EndWithin(2000, 1);
         } catch (const std::exception&) {
-            // No thread to be had (memory exhausted): the Quit above is all there is.
+            // No thread to be had (memory exhausted, which may be what broke the connection).
         }
+        // And whatever happens to that thread: SIGALRM's default ends the process, and asks
+        // for no memory.
+        ::alarm(3);
     }
 }
 
