@@ -8,8 +8,10 @@
 namespace platform {
 
 // Names of the entries of a folder that match a wildcard pattern ("*", "?") without regard to
-// letter case, in the order the folder returns them: hidden entries and subfolders included,
-// "." and ".." left out. At most max_count names; a missing or unreadable folder gives none.
+// letter case, sorted as NTFS lists a folder: by name, letters compared without case (names
+// read as UTF-8 where valid, else as Windows-1251), ties by the names' bytes. Hidden entries
+// and subfolders included, "." and ".." left out. The first max_count names in that order; a
+// missing or unreadable folder gives none.
 std::vector<std::string> FindMatching(const std::string& folder, std::string_view pattern,
                                       std::size_t max_count);
 
