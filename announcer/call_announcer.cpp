@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/text_encoding.h"
 #include "settings/integer_conversion.h"
 
 namespace announcer {
@@ -34,13 +36,20 @@ void CallAnnouncer::PlayAll() {
     if (values_.CallFileName.empty()) {
         return;
     }
-    if (!call_file_ || call_file_name_ != values_.CallFileName) {
+    if (call_file_name_ != values_.CallFileName) {
         call_file_name_ = values_.CallFileName;
-        call_file_ = std::make_unique<platform::DroppedFile>(
-            call_file_name_, platform::kCallFileLimit, loop_.Clock());
-        call_file_->KeepHandledRecordIn(state_folder_);
+        call_file_.reset();
+        if (const auto path = platform::LocalPath(call_file_name_)) {
+            call_file_ = std::make_unique<platform::DroppedFile>(*path, platform::kCallFileLimit,
+                                                                 loop_.Clock());
+            call_file_->KeepHandledRecordIn(state_folder_);
+        } else {
+            platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +
+                              "\" has a byte that is no character in Windows-1251; no call "
+                              "file is read until the settings name another");
+        }
     }
-    if (!call_file_->Present()) {
+    if (!call_file_ || !call_file_->Present()) {
         return;
     }
     // Taking the file deletes it before anything plays.
@@ -82,9 +91,18 @@ void CallAnnouncer::PutBackFrom(const toolkit::LineBuffer& lines, std::size_t fi
 }
 
 void CallAnnouncer::Play(const std::string& name) {
+    std::optional<std::string> path = platform::LocalPath(name);
+    if (!path) {
+        if (unreadable_names_told_.insert(name).second) {
+            platform::LogLine("the sound name \"" + platform::DisplayUtf8(name) +
+                              "\" has a byte that is no character in Windows-1251; the chime "
+                              "plays in its place");
+        }
+        path.emplace();  // the chime
+    }
     // A sound that no device plays takes no time; the pause after it still comes, so a call
     // keeps its pace while the device is away.
-    const platform::Millis length = sound_.Start(name).value_or(0);
+    const platform::Millis length = sound_.Start(*path).value_or(0);
     loop_.WaitWithoutTicks(loop_.Now() + length);
     sound_.Finish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/dropped_file.h"
@@ -54,6 +55,8 @@ class CallAnnouncer {
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
     std::string call_file_name_;
+    // Sound names (as written) already said to name nothing here: each is said once.
+    std::set<std::string> unreadable_names_told_;
     std::string state_folder_;
     bool announcing_ = false;
 };

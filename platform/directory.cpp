@@ -41,8 +41,7 @@ std::u32string SortKey(const std::string& name) {
 std::vector<std::string> FindMatching(const std::string& folder, std::string_view pattern,
                                       std::size_t max_count) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(NativePath(folder).c_str()),
-                                                  ::closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
     if (!directory) {
         return names;
     }

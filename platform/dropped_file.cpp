@@ -48,7 +48,7 @@ std::string WhatFailed(const std::exception_ptr& error) {
 
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
                          WriterCheck check, TakeObserver after_step)
-    : public_path_(NativePath(path)),
+    : public_path_(path),
       private_path_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
       refused_path_(HiddenNameBeside(public_path_, ".infoscreen-refused")),
       limit_(limit),

@@ -49,8 +49,8 @@ class DroppedFile {
         std::uint64_t undeletable = 0;  // taken, but the folder kept the file
     };
 
-    // The path as written in files ("\" separators allowed). The clock times the quiet-file
-    // rule.
+    // The path is one of this system (see LocalPath for one written in a file). The clock
+    // times the quiet-file rule.
     DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
                 WriterCheck check = WriterCheck::Lease, TakeObserver after_step = {});
 

@@ -5,22 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/open_file.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
 FileInUse::FileInUse() : FileError("The file is open for writing by another program") {}
 
-std::string NativePath(std::string_view path) {
-    std::string result(path);
-    for (char& c : result) {
-        if (c == '\\') {
-            c = '/';
-        }
+std::optional<std::string> LocalPath(std::string_view written) {
+    std::optional<std::string> result = StrictUtf8(written);
+    if (result) {
+        // "\" is one byte in both encodings and in no multi-byte UTF-8 sequence.
+        std::replace(result->begin(), result->end(), '\\', '/');
     }
     return result;
 }
@@ -120,7 +121,7 @@ std::string WriteErrorText(int error) {
 }
 
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {
-    OpenFile file(NativePath(path), limit, check);
+    OpenFile file(path, limit, check);
     std::string content = file.ReadAll();
     if (!file.StillUndisturbed()) {
         throw FileInUse();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,8 +54,10 @@ inline constexpr ReadLimit kBoardFileLimit{64 * kMebibyte, "a board file"};
 inline constexpr ReadLimit kPictureLimit{256 * kMebibyte, "a picture"};
 inline constexpr ReadLimit kSoundLimit{64 * kMebibyte, "a sound file"};
 
-// Paths written in files use "\" as separator; this is the path to open here.
-std::string NativePath(std::string_view path);
+// The path to open here for a path written in an 8-bit file: "\" is the separator there, and
+// bytes that are not UTF-8 are Windows-1251, converted to this system's UTF-8. None when a
+// byte has no character in Windows-1251 (0x98): such a path names nothing here.
+std::optional<std::string> LocalPath(std::string_view written);
 
 // The current directory followed by "/" and the relative path (absolute paths stay as they
 // are). The path is one of this system: "\" in it is no separator.

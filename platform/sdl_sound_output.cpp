@@ -214,15 +214,20 @@ Mix_Chunk* SdlSoundOutput::LoadChime() {
 Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
     std::vector<std::uint8_t>& bytes = file_bytes_;
     try {
-        OpenFile file(NativePath(name), kSoundLimit, WriterCheck::NoLease);
+        OpenFile file(name, kSoundLimit, WriterCheck::NoLease);
         file.ReadAll(bytes);
         if (!file.StillUndisturbed()) {
             LogLine("the sound \"" + name + "\" changed while it was read; the chime plays");
             return nullptr;
         }
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        if (unreadable_told_.insert(name).second) {
+            LogLine("the sound \"" + name + "\" cannot be read (" + error.what() +
+                    "); the chime plays in its place until it can");
+        }
         return nullptr;
     }
+    unreadable_told_.erase(name);
     // A chunk holds the whole sound decoded: a small compressed file of hours of silence
     // would take gigabytes and hold the display up while it decodes. Its length is read first.
     const double seconds = DurationOf(bytes);

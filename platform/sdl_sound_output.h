@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/sound_output.h"
@@ -51,6 +53,8 @@ class SdlSoundOutput final : public SoundOutput {
     std::vector<std::uint8_t> file_bytes_;
     Mix_Chunk* playing_ = nullptr;
     bool told_unheard_ = false;
+    // Sounds already said to be unreadable: each is said once until it can be read again.
+    std::set<std::string> unreadable_told_;
 };
 
 }  // namespace platform

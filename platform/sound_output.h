@@ -11,8 +11,8 @@ namespace platform {
 class SoundOutput {
   public:
     virtual ~SoundOutput() = default;
-    // Starts playing the sound file of that name ("\" separators allowed) and returns how long
-    // it lasts in milliseconds. A name that is no playable file, an empty one included, plays
+    // Starts playing the sound file at that path (one of this system) and returns how long it
+    // lasts in milliseconds. A name that is no playable file, an empty one included, plays
     // the built-in chime. When no device plays it (none opens, or it refuses the sound) it
     // returns none at once, and the next call tries to open the device again.
     virtual std::optional<Millis> Start(const std::string& name) = 0;

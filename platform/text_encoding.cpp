@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -54,13 +55,14 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DisplayUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) {
-        return std::string(bytes);
-    }
+namespace {
+
+// Windows-1251 bytes as UTF-8. A byte the code page leaves undefined (0x98) becomes
+// `undefined`, or ends the conversion with none when `undefined` is null.
+std::optional<std::string> FromWindows1251(std::string_view bytes, const char* undefined) {
     iconv_t converter = ::iconv_open("UTF-8", "WINDOWS-1251");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return std::string(bytes);
+        return std::nullopt;
     }
     std::string result;
     std::string input(bytes);
@@ -73,14 +75,34 @@ std::string DisplayUtf8(std::string_view bytes) {
         std::size_t status = ::iconv(converter, &in, &in_left, &out, &out_left);
         result.append(buffer, sizeof buffer - out_left);
         if (status == std::size_t(-1) && errno != E2BIG) {
-            // 0x98 has no character in Windows-1251: show a replacement and go on.
-            result.append("\xEF\xBF\xBD");
+            if (undefined == nullptr) {
+                ::iconv_close(converter);
+                return std::nullopt;
+            }
+            result.append(undefined);
             ++in;
             --in_left;
         }
     }
     ::iconv_close(converter);
     return result;
+}
+
+}  // namespace
+
+std::string DisplayUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    // 0x98 has no character in Windows-1251: a replacement shows where it was.
+    return FromWindows1251(bytes, "\xEF\xBF\xBD").value_or(std::string(bytes));
+}
+
+std::optional<std::string> StrictUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    return FromWindows1251(bytes, nullptr);
 }
 
 std::u32string DecodeUtf8(std::string_view utf8) {

@@ -6,17 +6,18 @@ SEGMENTS=$(readlink -f "$2")
 start_x 640x480
 make_folder
 mkdir snd
-sox -n -r 44100 -c 1 snd/low.wav synth 0.4 sine 440 2>/dev/null
+sox -n -r 44100 -c 1 snd/окно.wav synth 0.4 sine 440 2>/dev/null
 sox -n -r 44100 -c 1 snd/high.wav synth 0.3 sine 1000 2>/dev/null
 echo "this is no sound" > snd/text.wav
-printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\low.wav\r\nSound1=snd\\high.wav\r\nSound2=snd\\text.wav\r\n' \
+# Written on a Russian Windows: the call folder "вызовы" and the sound "окно" in Windows-1251.
+printf 'CallFile=\xE2\xFB\xE7\xEE\xE2\xFB\\call.txt\r\nInterval=10\r\nSound0=snd\\\xEE\xEA\xED\xEE.wav\r\nSound1=snd\\high.wav\r\nSound2=snd\\text.wav\r\n' \
     > Settings.ini
-mkdir calls
+mkdir вызовы
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
 start_app
 wait_for_window 320 240
-printf '1\r\n\r\n0\r\n2\r\n' > calls/.tmp && mv calls/.tmp calls/call.txt
-wait_for '[ ! -e calls/call.txt ]' 5 || fail "the call file was not taken"
+printf '1\r\n\r\n0\r\n2\r\n' > вызовы/.tmp && mv вызовы/.tmp вызовы/call.txt
+wait_for '[ ! -e вызовы/call.txt ]' 5 || fail "the call file was not taken"
 # Done when three sounds were recorded and the second of silence after the last one too.
 recorded_ms() { echo $(( $(stat -c %s "$WORK/out.raw") * 1000 / (44100 * 4) )); }
 run_over() {

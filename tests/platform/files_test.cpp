@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/open_file.h"
@@ -19,9 +21,23 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 using testing_support::WriterProcess;
 
-TEST(Files, BackslashesAreSeparators) {
-    EXPECT_EQ(platform::NativePath("calls\\call.txt"), "calls/call.txt");
-    EXPECT_EQ(platform::NativePath("img\\a b.jpg"), "img/a b.jpg");
+// Paths as a Windows program writes them: "\" separators, UTF-8 or Windows-1251 bytes.
+TEST(Files, PathsWrittenInFilesAreOpenedHere) {
+    const struct {
+        std::string written;
+        std::optional<std::string> local;
+    } cases[] = {
+        {"calls\\call.txt", "calls/call.txt"},
+        {"img\\a b.jpg", "img/a b.jpg"},
+        {"snd\\\xEE\xEA\xED\xEE.wav", "snd/\u043E\u043A\u043D\u043E.wav"},  // 1251 "окно"
+        {"snd\\\u043E\u043A\u043D\u043E.wav", "snd/\u043E\u043A\u043D\u043E.wav"},  // UTF-8
+        {"\xC0\xDF\\\xB8", "\u0410\u042F/\u0451"},  // 0xC0 0xDF: no UTF-8, "АЯ" in 1251
+        {"snd\\a\x98.wav", std::nullopt},           // 0x98: no character in 1251
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::LocalPath(c.written), c.local) << c.written;
+    }
 }
 
 TEST(Files, ReadIsRefusedWhileAnotherProcessWrites) {

@@ -16,9 +16,9 @@ namespace {
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A sound entry that names no playable file plays the chime (0.8 s) at once: a FIFO, a device
-// or a huge file is never handed to the decoder, so the call can neither hang nor swallow
-// memory.
+// A sound entry that names no playable file plays the chime (0.8 s) at once, and is said once: a
+// FIFO, a device or a huge file is never handed to the decoder, so the call can neither hang nor
+// swallow memory.
 TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
@@ -29,11 +29,26 @@ TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
     ::mkdir("folder.wav", 0755);
     ::alarm(30);  // a hang fails the test instead of stalling the run
     platform::SdlSoundOutput sound;
-    for (const char* name : {"fifo.wav", "zero.wav", "huge.wav", "folder.wav", "missing.wav"}) {
-        EXPECT_EQ(sound.Start(name), 800) << name;
-        sound.Finish();
+    const char* const names[] = {"fifo.wav", "zero.wav", "huge.wav", "folder.wav", "missing.wav"};
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : names) {
+            EXPECT_EQ(sound.Start(name), 800) << name;
+            sound.Finish();
+        }
     }
     ::alarm(0);
+    // Each is said once, with its reason, however often a call names it.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    for (const char* name : names) {
+        const std::string line = std::string("the sound \"") + name + "\" cannot be read (";
+        const std::size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << name << "\n" << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << name << "\n" << said;
+    }
+    EXPECT_NE(said.find("missing.wav\" cannot be read (No such file or directory)"),
+              std::string::npos)
+        << said;
 }
 
 // A small compressed file that would decode to hours: refused by its length before any

@@ -25,7 +25,7 @@ TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {
     // Polls at 1 s; each sound lasts 0.5 s and is followed by a second of silence.
     EXPECT_EQ(
         sound.played,
-        (Played{{"snd\\window1.wav", 1000}, {"snd\\window2.wav", 2500}, {"snd\\gong.wav", 4000}}));
+        (Played{{"snd/window1.wav", 1000}, {"snd/window2.wav", 2500}, {"snd/gong.wav", 4000}}));
     EXPECT_EQ(sound.finished, (std::vector<Millis>{1500, 3000, 4500}));
 }
 
@@ -48,7 +48,7 @@ TEST_F(Announcer, NoOtherTickRunsWhileSoundsPlayAndTheyComeRightAfter) {
 TEST_F(Announcer, LinesThatSelectNoSoundAreSkippedAndTheRunGoesOn) {
     Call(500, "1\r\n\r\n3 \r\n__2\r\n99\r\n-1\r\n2\r\n\r\n");
     RunUntil(10000);
-    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000}, {"snd\\window2.wav", 2500}}));
+    EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 1000}, {"snd/window2.wav", 2500}}));
 }
 
 TEST_F(Announcer, ARunawayFilePlaysAHundredSoundsAndSaysWhatItSkipped) {
@@ -71,7 +71,7 @@ TEST_F(Announcer, TheRestOfARunEndedByTheProgramIsGivenBack) {
     Call(500, "1\r\n2\r\n3\r\n");
     At(1200, [&] { app.Terminate(); });  // during the first sound, 1.0 to 1.5 s
     RunUntil(3000);
-    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 1000}}));
+    EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 1000}}));
     EXPECT_EQ(testing_support::ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
 }
 
@@ -80,7 +80,7 @@ TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {
     RunUntil(10000);
     ASSERT_EQ(sound.played.size(), 3u);
     for (const auto& [name, at] : sound.played) {
-        EXPECT_EQ(name, "snd\\window3.wav");
+        EXPECT_EQ(name, "snd/window3.wav");
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(Announcer, AFileStillBeingWrittenIsLeftUntilItsWriterCloses) {
         writer->Close();
     });
     RunUntil(8000);
-    EXPECT_EQ(sound.played, (Played{{"snd\\window1.wav", 4000}, {"snd\\window2.wav", 5500}}));
+    EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 4000}, {"snd/window2.wav", 5500}}));
 }
 
 class AnnouncerSettings : public Harness {};
@@ -128,6 +128,31 @@ TEST_F(AnnouncerSettings, WindowsPathsAndAFailedSettingsReading) {
     RunUntil(3000);
     EXPECT_FALSE(Exists("calls/call.txt"));
     EXPECT_TRUE(sound.played.empty());
+}
+
+// Settings.ini as Notepad on a Russian Windows saves it: the names in Windows-1251. The call
+// file is found in its Cyrillic folder and the sounds are opened by their UTF-8 names; a name
+// with a byte that Windows-1251 leaves undefined plays the chime and is said once.
+TEST_F(AnnouncerSettings, WindowsCyrillicNamesAreOpenedAsUtf8) {
+    WriteDemo();
+    WriteSettings(
+        "CallFile=\xE2\xFB\xE7\xEE\xE2\\call.txt\r\n"                       // вызов\call.txt
+        "Interval=10\r\nSound0=\xE7\xE2\xF3\xEA\\\xEE\xEA\xED\xEE.wav\r\n"  // звук\окно.wav
+        "Sound1=snd\\\xC3\xEE\xED\xE3\x98.wav\r\n"                          // snd\Гонг + 0x98
+        "Sound2=\u0437\u0432\u0443\u043A\\\u043E\u043A\u043D\u043E.wav\r\n");  // the same, in UTF-8
+    Start();
+    Drop(500, "\u0432\u044B\u0437\u043E\u0432/call.txt", "0\r\n1\r\n1\r\n2\r\n");
+    ::testing::internal::CaptureStderr();
+    RunUntil(10000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Exists("\u0432\u044B\u0437\u043E\u0432/call.txt"));
+    const std::string window = "\u0437\u0432\u0443\u043A/\u043E\u043A\u043D\u043E.wav";
+    EXPECT_EQ(sound.played, (Played{{window, 1000}, {"", 2500}, {"", 4000}, {window, 5500}}));
+    const std::string line =
+        "the sound name \"snd\\\u0413\u043E\u043D\u0433\uFFFD.wav\" has a byte";
+    const std::size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once\n" << said;
 }
 
 }  // namespace
