@@ -141,8 +141,8 @@ void DisplayWindow::TakeWaitingTurn() {
     if (!slide_show_.Waiting()) {
         return;
     }
-    if (!slide_timer.Enabled()) {
-        slide_show_.StopWaiting();  // text mode came first: the slide waits for its next turn
+    if (display_mode_.Current() == board::Mode::Text) {
+        slide_show_.StopWaiting();
         return;
     }
     TurnSlide();
@@ -150,6 +150,12 @@ void DisplayWindow::TakeWaitingTurn() {
 
 void DisplayWindow::PollBoard() {
     board_.Poll();
+    if (display_mode_.Current() == board::Mode::Text) {
+        // Text mode drops a turn still waiting for its slide: the slide comes at the first
+        // turn after the return, a full interval later, even if text mode ends before it is
+        // made.
+        slide_show_.StopWaiting();
+    }
     TellDisplayTick();
 }
 

@@ -75,6 +75,9 @@ class DisplayWindow : public toolkit::Form {
     // Blocks until the slide worker has nothing in the making (for tests on virtual time, on
     // which its work takes no time).
     void WaitForSlideWorker() { slide_worker_.WaitIdle(); }
+    // Holds the slide worker back from starting anything (for tests: a slide as slow as they
+    // like). Not to be combined with WaitForSlideWorker while held.
+    void HoldSlideWorker(bool held) { slide_worker_.Hold(held); }
     const board::DisplayMode& DisplayMode() const { return display_mode_; }
 
   private:

@@ -89,6 +89,14 @@ void PictureWorker::KeepLarger(platform::Bitmap bitmap) {
     }
 }
 
+void PictureWorker::Hold(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    changed_.notify_all();
+}
+
 PictureWorker::DecodeTimes PictureWorker::DecodeTimesSoFar() {
     std::lock_guard lock(mutex_);
     return times_;
@@ -97,7 +105,7 @@ PictureWorker::DecodeTimes PictureWorker::DecodeTimesSoFar() {
 void PictureWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || request_; });
+        changed_.wait(lock, [this] { return stopping_ || (request_ && !held_); });
         if (stopping_) {
             return;
         }

@@ -74,6 +74,9 @@ class PictureWorker {
     void WaitIdle();
     // True while a picture is in the making.
     bool Busy();
+    // While held, no picture is started: what was asked for waits, as behind a slow disk
+    // (tests on virtual time see what happens meanwhile). WaitIdle must not be called then.
+    void Hold(bool held);
     DecodeTimes DecodeTimesSoFar();
 
   private:
@@ -101,6 +104,7 @@ class PictureWorker {
     std::optional<PreparedPicture> result_;
     platform::Bitmap spare_;
     bool stopping_ = false;
+    bool held_ = false;
     const platform::Clock* clock_;
     std::function<void()> made_;
     bool notify_ = false;  // call made_ when the picture in the making is done

@@ -70,6 +70,24 @@ TEST_F(Board, AtSignEndsTextModeAtOnce) {
     RunUntil(4300);
 }
 
+// The turn at 20 s finds slide b still in the making (the worker held till 22 s); text mode
+// comes and goes before it is made. The late slide does not cut the next interval short: the
+// rotation goes on a full interval after the return, as when nothing waited.
+TEST_F(Board, ASlideStillInTheMakingWhenTextModeStartsWaitsAFullIntervalAfterIt) {
+    HoldSlideWorker(9000, 22000);
+    At(20001, [&] {
+        EXPECT_TRUE(display->SlideShow().Waiting());
+        EXPECT_EQ(display->SlideShow().NextIndex(), 1u);
+    });
+    Board_(20050, "text");
+    At(20201, [&] { EXPECT_TRUE(TextMode()); });  // the board does not wait for the slide
+    Board_(21050, "@");
+    At(21201, [&] { EXPECT_TRUE(SlideMode()); });
+    At(31199, [&] { EXPECT_EQ(display->SlideShow().NextIndex(), 1u); });
+    At(31201, [&] { EXPECT_EQ(display->SlideShow().NextIndex(), 2u); });
+    RunUntil(31300);
+}
+
 struct Content {
     const char* name;
     std::string file;

@@ -37,16 +37,30 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     // were there.
     std::optional<Millis> close_boxes_after;
     std::unique_ptr<app::DisplayWindow> display;
+    bool worker_held_ = false;
 
     Harness() {
         // The slide worker's thread takes no virtual time.
         windows.settle = [this] {
-            if (display) {
+            if (display && !worker_held_) {
                 display->WaitForSlideWorker();
             }
         };
     }
     ~Harness() override { display.reset(); }
+
+    // A slide decode that takes as long as the test likes: from `from` to `until`, the worker
+    // starts nothing, and slide turns that need its slide wait.
+    void HoldSlideWorker(Millis from, Millis until) {
+        At(from, [this] {
+            worker_held_ = true;
+            display->HoldSlideWorker(true);
+        });
+        At(until, [this] {
+            worker_held_ = false;
+            display->HoldSlideWorker(false);
+        });
+    }
 
     void Opened(const std::string& text, const std::string& caption,
                 toolkit::MessageIcon icon) override {
