@@ -57,6 +57,7 @@ TEST(FindMatching, SortedByNameWithoutCase) {
         "\xc2.jpg" /* В in Windows-1251 */,
         "\xd1\x8f.jpg" /* я */,
         "\xff\xfe.jpg" /* юя, not UTF-8 */,
+        "\x98.jpg" /* no character in Windows-1251 either: after every letter */,
     };
     // Created backwards and then shuffled by renames, so no file system's order matches.
     for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
