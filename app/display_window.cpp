@@ -18,7 +18,7 @@ constexpr unsigned kAllAnchors =
     toolkit::kAnchorLeft | toolkit::kAnchorTop | toolkit::kAnchorRight | toolkit::kAnchorBottom;
 
 void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, int left, int top,
-                const char* family, bool bold, int height, platform::Color color) {
+                const char* family, bool bold, int height, pixels::Color color) {
     label.SetParent(&parent);
     label.SetFontFamily(family);
     label.SetFontBold(bold);
@@ -94,7 +94,7 @@ void DisplayWindow::LayOutAsCreated() {
 }
 
 void DisplayWindow::CoverTheScreen() {
-    const platform::Size screen = App().ScreenSize();
+    const pixels::Size screen = App().ScreenSize();
     // The left edge takes the screen height, not the width; maximised, the window covers the
     // screen whatever its normal bounds are.
     SetWindowLeft(screen.height + 100);

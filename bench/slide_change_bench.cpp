@@ -21,11 +21,11 @@
 
 #include <jpeglib.h>
 
+#include "pixels/resampler.h"
 #include "platform/files.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/memory.h"
 #include "platform/open_file.h"
-#include "platform/resampler.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/canvas.h"
@@ -34,17 +34,17 @@
 
 namespace {
 
-constexpr platform::Size kView{1880, 990};
+constexpr pixels::Size kView{1880, 990};
 
 // Photo-like: smooth shapes of several sizes with grain, about 2.5 bits a pixel at quality 85
 // (a gradient compresses to under one bit and would flatter every decoder).
-platform::Color PhotoPixel(int x, int y) {
+pixels::Color PhotoPixel(int x, int y) {
     const double u = x * 0.0021, v = y * 0.0027;
     const double shape = std::sin(u * 3.1 + std::sin(v * 2.3)) + 0.5 * std::sin(u * 11 - v * 7);
     const unsigned hash = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u);
     const int grain = int((hash >> 7) % 41) - 20;
     auto channel = [&](double base, double amount) {
-        return platform::Color(std::clamp(int(base + amount * shape) + grain, 0, 255));
+        return pixels::Color(std::clamp(int(base + amount * shape) + grain, 0, 255));
     };
     return channel(120, 70) << 16 | channel(110, 50) << 8 | channel(90, 60);
 }
@@ -87,7 +87,7 @@ void Label(benchmark::State& state) {
 // The slide view on a 1920x1080 screen, and the drawing of a frame.
 struct SlideView {
     toolkit::Image view;
-    platform::Bitmap screen{1920, 1080};
+    pixels::Bitmap screen{1920, 1080};
     SlideView() { view.SetBounds(0, 0, kView.width, kView.height); }
     void Draw() {
         toolkit::Canvas canvas(screen);
@@ -119,7 +119,7 @@ void PreparedTurn(benchmark::State& state) {
 // into a reused bitmap.
 struct WorkerDecode {
     std::vector<std::uint8_t> bytes;
-    platform::Bitmap bitmap;
+    pixels::Bitmap bitmap;
     void operator()(const std::string& path) {
         platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
@@ -208,18 +208,18 @@ void AgainstFloor(benchmark::State& state) {
 void Filter(benchmark::State& state) {
     // Rows of the size that libjpeg gives at the scale it is asked for (their content does not
     // change the work).
-    platform::Size scaled;
+    pixels::Size scaled;
     for (int scale = 1; scale <= 8; ++scale) {
         scaled = {(int(state.range(0)) * scale + 7) / 8, (int(state.range(1)) * scale + 7) / 8};
         if (scaled.width >= kView.width && scaled.height >= kView.height) {
             break;
         }
     }
-    platform::Bitmap source(scaled.width, scaled.height);
-    platform::Bitmap out(kView.width, kView.height);
+    pixels::Bitmap source(scaled.width, scaled.height);
+    pixels::Bitmap out(kView.width, kView.height);
     for (auto _ : state) {
-        platform::Resampler resampler(scaled.width, scaled.height, kView.width, kView.height,
-                                      out.pixels.data());
+        pixels::Resampler resampler(scaled.width, scaled.height, kView.width, kView.height,
+                                    out.pixels.data());
         for (int y = 0; y < scaled.height; ++y) {
             resampler.AddRow(source.Row(y));
         }
@@ -228,9 +228,8 @@ void Filter(benchmark::State& state) {
 }
 
 void CopyFloor(benchmark::State& state) {
-    const std::vector<platform::Bitmap> kept(8,
-                                             platform::Bitmap(kView.width, kView.height, 0x808080));
-    platform::Bitmap screen(1920, 1080);
+    const std::vector<pixels::Bitmap> kept(8, pixels::Bitmap(kView.width, kView.height, 0x808080));
+    pixels::Bitmap screen(1920, 1080);
     // A second passes between two turns, in which the window system reads the screen and other
     // work runs: untimed, the caches are filled with other data.
     std::vector<std::uint8_t> other(64u << 20);
@@ -240,7 +239,7 @@ void CopyFloor(benchmark::State& state) {
         std::fill(other.begin(), other.end(), std::uint8_t(turn));
         benchmark::DoNotOptimize(other.data());
         state.ResumeTiming();
-        const platform::Bitmap& slide = kept[turn++ % kept.size()];
+        const pixels::Bitmap& slide = kept[turn++ % kept.size()];
         for (int y = 0; y < slide.height; ++y) {
             std::copy_n(slide.Row(y), slide.width, screen.Row(y));
         }

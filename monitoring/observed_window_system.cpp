@@ -2,7 +2,7 @@
 
 namespace monitoring {
 
-void ObservedWindowSystem::Present(platform::WindowId window, const platform::Rect& changed) {
+void ObservedWindowSystem::Present(platform::WindowId window, const pixels::Rect& changed) {
     inner_.Present(window, changed);
     ++frames_;
     last_frame_at_ = clock_.Now();

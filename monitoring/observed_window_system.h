@@ -19,7 +19,7 @@ class ObservedWindowSystem final : public platform::WindowSystem {
     std::optional<platform::Millis> LastFrameAt() const { return last_frame_at_; }
     std::optional<platform::Millis> LastWakeUpAt() const { return last_wakeup_at_; }
 
-    platform::Size ScreenSize() override { return inner_.ScreenSize(); }
+    pixels::Size ScreenSize() override { return inner_.ScreenSize(); }
     platform::WindowId CreateWindow(const platform::WindowOptions& options) override {
         return inner_.CreateWindow(options);
     }
@@ -27,13 +27,13 @@ class ObservedWindowSystem final : public platform::WindowSystem {
     void ShowWindow(platform::WindowId window, bool fill_screen) override {
         inner_.ShowWindow(window, fill_screen);
     }
-    platform::Size ClientSize(platform::WindowId window) override {
+    pixels::Size ClientSize(platform::WindowId window) override {
         return inner_.ClientSize(window);
     }
-    DrawingBuffer BufferToDraw(platform::WindowId window, platform::Size size) override {
+    DrawingBuffer BufferToDraw(platform::WindowId window, pixels::Size size) override {
         return inner_.BufferToDraw(window, size);
     }
-    void Present(platform::WindowId window, const platform::Rect& changed) override;
+    void Present(platform::WindowId window, const pixels::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
     void Wake() override { inner_.Wake(); }

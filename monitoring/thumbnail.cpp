@@ -6,19 +6,19 @@
 
 namespace monitoring {
 
-platform::Bitmap Thumbnail(const platform::PixelView& frame, int width) {
+pixels::Bitmap Thumbnail(const pixels::PixelView& frame, int width) {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || width <= 0) {
         return {};
     }
     if (frame.width <= width) {
-        platform::Bitmap copy(frame.width, frame.height, platform::Bitmap::Uninitialised{});
+        pixels::Bitmap copy(frame.width, frame.height, pixels::Bitmap::Uninitialised{});
         for (int y = 0; y < frame.height; ++y) {
             std::copy_n(frame.Row(y), frame.width, copy.Row(y));
         }
         return copy;
     }
     const int height = std::max(1, int(std::int64_t(frame.height) * width / frame.width));
-    platform::Bitmap small(width, height);
+    pixels::Bitmap small(width, height);
     // Sums of each channel over the source pixels of one output row.
     std::vector<std::uint64_t> sums(std::size_t(width) * 3);
     for (int y = 0; y < height; ++y) {

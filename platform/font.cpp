@@ -200,8 +200,8 @@ bool Font::Covers(std::u32string_view codes) const {
     return true;
 }
 
-AlphaMask Font::Render(std::string_view utf8) const {
-    AlphaMask mask;
+pixels::AlphaMask Font::Render(std::string_view utf8) const {
+    pixels::AlphaMask mask;
     if (utf8.empty()) {
         return mask;
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
 
 namespace platform {
 
@@ -42,7 +42,7 @@ class Font {
     int AverageCharWidth() const;
     bool Covers(std::u32string_view codes) const;
     // The text's coverage, LineHeight() pixels high.
-    AlphaMask Render(std::string_view utf8) const;
+    pixels::AlphaMask Render(std::string_view utf8) const;
 
   private:
     struct Handle;

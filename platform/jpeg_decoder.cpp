@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/resampler.h"
+#include "pixels/resampler.h"
 
 // Our error codes are libjpeg 6b's (those that the reports show): make sure the library is one.
 static_assert(JPEG_LIB_VERSION == 62 && JERR_INPUT_EMPTY == 42 && JERR_NO_SOI == 53,
@@ -33,7 +33,7 @@ struct DecodeSession {
     const std::atomic<bool>* cancel;
     const std::uint8_t* data;
     std::size_t size;
-    Resampler* resampler;  // takes the rows as libjpeg gives them
+    pixels::Resampler* resampler;  // takes the rows as libjpeg gives them
     int rows_done;
 };
 
@@ -102,7 +102,7 @@ void DecodeRows(DecodeSession* session) {
 
 // The smallest DCT scale (n/8) whose output still covers the view in both directions: libjpeg
 // then does most of the shrinking for free, and the resampler only the last factor below two.
-void ChooseScale(DecodeSession* session, Size view) {
+void ChooseScale(DecodeSession* session, pixels::Size view) {
     jpeg_decompress_struct* info = &session->info;
     info->scale_denom = 8;
     for (unsigned scale = 1; scale <= 8; ++scale) {
@@ -173,8 +173,8 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
     return decompressor.ReadHeader();
 }
 
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size,
-                       const std::atomic<bool>* cancel, Bitmap reuse) {
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<pixels::Size> size,
+                       const std::atomic<bool>* cancel, pixels::Bitmap reuse) {
     DecodedJpeg result;
     // Nothing to decode into: the lent memory still goes back, in an empty bitmap.
     auto give_back = [&] {
@@ -197,7 +197,7 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> s
         give_back();
         return result;
     }
-    const Size out = size.value_or(Size{header.width, header.height});
+    const pixels::Size out = size.value_or(pixels::Size{header.width, header.height});
     if (out.width <= 0 || out.height <= 0) {
         give_back();
         return result;
@@ -215,8 +215,8 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> s
     }
     const int scaled_width = int(session->info.output_width);
     const int scaled_height = int(session->info.output_height);
-    Resampler resampler(scaled_width, scaled_height, out.width, out.height,
-                        result.bitmap.pixels.data());
+    pixels::Resampler resampler(scaled_width, scaled_height, out.width, out.height,
+                                result.bitmap.pixels.data());
     session->resampler = &resampler;
     if (!RunGuarded(session, DecodeRows)) {
         result.error = decompressor.LastError();

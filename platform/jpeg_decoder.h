@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/geometry.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 
 namespace platform {
 
@@ -41,7 +41,7 @@ inline constexpr int kMaxJpegScans = 100;
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 
 struct DecodedJpeg {
-    Bitmap bitmap;                   // rows that were not reached are black
+    pixels::Bitmap bitmap;           // rows that were not reached are black
     int rows_decoded = 0;            // rows of the picture (not of the bitmap) decoded
     std::optional<JpegError> error;  // set when decoding stopped early
 };
@@ -55,7 +55,7 @@ struct DecodedJpeg {
 // Data that ends early is completed as libjpeg does, with a fake end-of-image marker. Setting
 // *cancel stops the decode within one step of libjpeg, with an error. `reuse` lends its memory
 // to the result's bitmap, which is empty (0 x 0) when nothing could be decoded.
-DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<Size> size = {},
-                       const std::atomic<bool>* cancel = nullptr, Bitmap reuse = {});
+DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<pixels::Size> size = {},
+                       const std::atomic<bool>* cancel = nullptr, pixels::Bitmap reuse = {});
 
 }  // namespace platform

@@ -18,7 +18,7 @@ struct EncodeSession {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     std::jmp_buf jump;
-    const Bitmap* bitmap;
+    const pixels::Bitmap* bitmap;
     int quality;
     unsigned char* output;
     unsigned long output_size;
@@ -68,7 +68,7 @@ bool RunGuarded(EncodeSession* session) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
+std::vector<std::uint8_t> EncodeJpeg(const pixels::Bitmap& bitmap, int quality) {
     if (bitmap.width <= 0 || bitmap.height <= 0) {
         throw std::runtime_error("cannot encode an empty picture");
     }

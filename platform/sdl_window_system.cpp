@@ -38,7 +38,8 @@ Key KeyOf(SDL_Keycode code) {
 }
 
 std::optional<WindowEvent> Translate(const SDL_Event& event) {
-    auto make = [](EventKind kind, WindowId window = 0, Key key = Key::Other, Point at = {}) {
+    auto make = [](EventKind kind, WindowId window = 0, Key key = Key::Other,
+                   pixels::Point at = {}) {
         return WindowEvent{kind, window, key, at};
     };
     switch (event.type) {
@@ -64,7 +65,7 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
             }
             return make(
                 event.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
-                event.button.windowID, Key::Other, Point{event.button.x, event.button.y});
+                event.button.windowID, Key::Other, pixels::Point{event.button.x, event.button.y});
         default:
             return std::nullopt;
     }
@@ -171,7 +172,7 @@ SdlWindowSystem::~SdlWindowSystem() {
     }
 }
 
-Size SdlWindowSystem::ScreenSize() {
+pixels::Size SdlWindowSystem::ScreenSize() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) {
         return {640, 480};
@@ -238,7 +239,7 @@ void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
         // leave alone. Without a window manager nobody acts on that request, so the window is
         // also put over the screen by hand, once it is mapped.
         // SDL ignores moves of a full-screen window, so the move comes first.
-        Size screen = ScreenSize();
+        pixels::Size screen = ScreenSize();
         SDL_SetWindowPosition(window, 0, 0);
         SDL_SetWindowSize(window, screen.width, screen.height);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -248,7 +249,7 @@ void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
     UpdatePointer();
 }
 
-Size SdlWindowSystem::ClientSize(WindowId id) {
+pixels::Size SdlWindowSystem::ClientSize(WindowId id) {
     int width = 0;
     int height = 0;
     if (SDL_Window* window = WindowOf(id)) {
@@ -257,7 +258,7 @@ Size SdlWindowSystem::ClientSize(WindowId id) {
     return {width, height};
 }
 
-SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, Size size) {
+SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, pixels::Size size) {
     Drawing& drawing = drawing_[id];
     SDL_Window* window = WindowOf(id);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
@@ -270,9 +271,9 @@ SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, Size s
         const bool fresh = !drawing.direct || drawing.surface != surface;
         drawing.direct = true;
         drawing.surface = surface;
-        drawing.converted = Bitmap();
-        return {PixelView(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                          std::size_t(surface->pitch / 4)),
+        drawing.converted = pixels::Bitmap();
+        return {pixels::PixelView(static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                                  surface->h, std::size_t(surface->pitch / 4)),
                 fresh};
     }
     bool fresh = drawing.direct;
@@ -281,13 +282,13 @@ SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, Size s
         drawing.surface = nullptr;
     }
     if (drawing.converted.width != size.width || drawing.converted.height != size.height) {
-        drawing.converted = Bitmap(size.width, size.height);
+        drawing.converted = pixels::Bitmap(size.width, size.height);
         fresh = true;
     }
-    return {PixelView(drawing.converted), fresh};
+    return {pixels::PixelView(drawing.converted), fresh};
 }
 
-void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
+void SdlWindowSystem::Present(WindowId id, const pixels::Rect& changed) {
     SDL_Window* window = display_lost ? nullptr : WindowOf(id);
     auto found = drawing_.find(id);
     if (window == nullptr || found == drawing_.end()) {
@@ -304,7 +305,7 @@ void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
         }
         return;
     }
-    Rect area{0, 0, surface->w, surface->h};
+    pixels::Rect area{0, 0, surface->w, surface->h};
     if (drawing.direct) {
         if (surface != drawing.surface) {
             // Replaced since it was drawn on (a resize): the next frame is drawn whole.
@@ -314,7 +315,7 @@ void SdlWindowSystem::Present(WindowId id, const Rect& changed) {
         }
         area = area.Intersect(changed);
     } else {
-        const Bitmap& frame = drawing.converted;
+        const pixels::Bitmap& frame = drawing.converted;
         area = area.Intersect({0, 0, frame.width, frame.height});
         // A new surface (the first, or after a resize) holds nothing yet: all of it is copied.
         if (surface == drawing.surface) {

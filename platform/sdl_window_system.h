@@ -18,13 +18,13 @@ class SdlWindowSystem final : public WindowSystem {
     SdlWindowSystem(const SdlWindowSystem&) = delete;
     SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
 
-    Size ScreenSize() override;
+    pixels::Size ScreenSize() override;
     WindowId CreateWindow(const WindowOptions& options) override;
     void DestroyWindow(WindowId window) override;
     void ShowWindow(WindowId window, bool fill_screen) override;
-    Size ClientSize(WindowId window) override;
-    DrawingBuffer BufferToDraw(WindowId window, Size size) override;
-    void Present(WindowId window, const Rect& changed) override;
+    pixels::Size ClientSize(WindowId window) override;
+    DrawingBuffer BufferToDraw(WindowId window, pixels::Size size) override;
+    void Present(WindowId window, const pixels::Rect& changed) override;
     std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) override;
     void Wake() override;
     // The connection to the X server broke: every wait since returned Quit.
@@ -47,7 +47,7 @@ class SdlWindowSystem final : public WindowSystem {
         // Direct: the surface handed out. Converted: the surface copied into last; another
         // (a new window surface) is copied whole.
         const void* surface = nullptr;
-        Bitmap converted;
+        pixels::Bitmap converted;
     };
     std::map<WindowId, Drawing> drawing_;
     // The event type that Wake() pushes, registered with SDL at start.

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 #include "platform/clock.h"
-#include "platform/geometry.h"
 
 namespace platform {
 
@@ -19,12 +19,12 @@ struct WindowEvent {
     EventKind kind = EventKind::Exposed;
     WindowId window = 0;
     Key key = Key::Other;
-    Point position;  // in the window's client area, for mouse events
+    pixels::Point position;  // in the window's client area, for mouse events
 };
 
 struct WindowOptions {
     std::string title;
-    Rect bounds;
+    pixels::Rect bounds;
     bool borderless = false;
     bool stay_on_top = false;
     // No mouse pointer over this window (the display); a window that needs a click (a message
@@ -39,25 +39,25 @@ class WindowSystem {
     virtual ~WindowSystem() = default;
 
     // The primary screen's size in pixels, read anew at every call.
-    virtual Size ScreenSize() = 0;
+    virtual pixels::Size ScreenSize() = 0;
     // Creates a hidden window. Throws std::runtime_error when the window system refuses.
     virtual WindowId CreateWindow(const WindowOptions& options) = 0;
     virtual void DestroyWindow(WindowId window) = 0;
     // Puts the window on screen; with fill_screen it covers the whole primary screen.
     virtual void ShowWindow(WindowId window, bool fill_screen) = 0;
-    virtual Size ClientSize(WindowId window) = 0;
+    virtual pixels::Size ClientSize(WindowId window) = 0;
     // Where to draw the window's next frame, `size` big: the window's own pixels where the
     // system keeps them in this format (nothing is copied at Present then), else a buffer of
     // the system's. It holds what was drawn before, unless `fresh` says it is new (after a
     // resize, say): then all of it must be drawn. Valid until the next call for the window.
     struct DrawingBuffer {
-        PixelView pixels;
+        pixels::PixelView pixels;
         bool fresh = false;
     };
-    virtual DrawingBuffer BufferToDraw(WindowId window, Size size) = 0;
+    virtual DrawingBuffer BufferToDraw(WindowId window, pixels::Size size) = 0;
     // Puts what was drawn into the window's buffer on screen: only `changed`, the part that
     // differs from what was presented last, need be.
-    virtual void Present(WindowId window, const Rect& changed) = 0;
+    virtual void Present(WindowId window, const pixels::Rect& changed) = 0;
     // Blocks until an event arrives (returned) or the deadline, a time of the clock that the
     // system was made with, has passed (nullopt). No deadline waits for the next event.
     virtual std::optional<WindowEvent> WaitEvent(std::optional<Millis> deadline) = 0;

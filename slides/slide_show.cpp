@@ -32,7 +32,7 @@ void SlideShow::PrepareNext() {
     }
     // After the last slide comes a turn that only starts the count again, then the first.
     const std::size_t next = next_ < paths_.size() ? next_ : 0;
-    const platform::Size size{view_.Width(), view_.Height()};
+    const pixels::Size size{view_.Width(), view_.Height()};
     std::vector<platform::FileIdentity> known;
     for (auto identity : {view_.ShownFile(), cache_.KeptVersion(paths_[next], size)}) {
         if (identity) {

@@ -52,7 +52,7 @@ class Application {
     const std::string& Title() const { return title_; }
     EventLoop& Loop() { return loop_; }
     platform::WindowSystem& Windows() { return windows_; }
-    platform::Size ScreenSize() { return windows_.ScreenSize(); }
+    pixels::Size ScreenSize() { return windows_.ScreenSize(); }
 
     // A window of the program is on screen (the main window or a box before it): the display
     // is up.

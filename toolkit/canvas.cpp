@@ -5,7 +5,7 @@
 
 namespace toolkit {
 
-Canvas::Canvas(platform::PixelView target)
+Canvas::Canvas(pixels::PixelView target)
     : target_(target), origin_{0, 0}, clip_{0, 0, target.width, target.height} {}
 
 Canvas Canvas::Area(const Rect& area) const {
@@ -52,7 +52,7 @@ void Canvas::StretchDraw(const Bitmap& picture, const Rect& destination) {
     }
 }
 
-void Canvas::DrawMask(const platform::AlphaMask& mask, Point at, Color color) {
+void Canvas::DrawMask(const pixels::AlphaMask& mask, Point at, Color color) {
     Rect target = ToTarget({at.x, at.y, mask.width, mask.height});
     Rect area = target.Intersect(clip_);
     const std::uint32_t red = (color >> 16) & 0xFF, green = (color >> 8) & 0xFF,

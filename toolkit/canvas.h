@@ -1,22 +1,22 @@
 #pragma once
 
-#include "platform/bitmap.h"
-#include "platform/geometry.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 
 namespace toolkit {
 
-using platform::Bitmap;
-using platform::Color;
-using platform::Point;
-using platform::Rect;
-using platform::Size;
+using pixels::Bitmap;
+using pixels::Color;
+using pixels::Point;
+using pixels::Rect;
+using pixels::Size;
 
 // Draws into pixels (a bitmap, a window's buffer) through an origin and a clip rectangle.
 // Coordinates are relative to the origin; nothing outside the clip is touched.
 class Canvas {
   public:
-    explicit Canvas(Bitmap& target) : Canvas(platform::PixelView(target)) {}
-    explicit Canvas(platform::PixelView target);
+    explicit Canvas(Bitmap& target) : Canvas(pixels::PixelView(target)) {}
+    explicit Canvas(pixels::PixelView target);
 
     // A canvas for the area `area` of this one: its origin at area's corner, clipped to it.
     Canvas Area(const Rect& area) const;
@@ -32,14 +32,14 @@ class Canvas {
     // Scales the bitmap to fill `destination` exactly: nearest neighbour, aspect not kept.
     void StretchDraw(const Bitmap& picture, const Rect& destination);
     // Blends `color` through the mask's coverage, its top-left corner at `at`.
-    void DrawMask(const platform::AlphaMask& mask, Point at, Color color);
+    void DrawMask(const pixels::AlphaMask& mask, Point at, Color color);
 
   private:
-    Canvas(platform::PixelView target, Point origin, Rect clip)
+    Canvas(pixels::PixelView target, Point origin, Rect clip)
         : target_(target), origin_(origin), clip_(clip) {}
     Rect ToTarget(const Rect& rect) const { return rect.Offset(origin_.x, origin_.y); }
 
-    platform::PixelView target_;
+    pixels::PixelView target_;
     Point origin_;
     Rect clip_;  // in target coordinates
 };

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/control.h"
@@ -48,7 +48,7 @@ class Form : public Control, public WindowClient {
     void PaintIfNeeded() override;
     // The frame on screen (for tests, screenshots and thumbnails): the window system's
     // buffer, valid until the next painting; no pixels before the first.
-    const platform::PixelView& Frame() const { return frame_; }
+    const pixels::PixelView& Frame() const { return frame_; }
     // Puts the frame on screen again as it is, without drawing anything.
     void PresentAgain();
 
@@ -70,7 +70,7 @@ class Form : public Control, public WindowClient {
     bool pointer_hidden_ = false;
     bool dirty_ = true;
     Rect dirty_area_;  // what the next painting redraws; the whole frame when it is new
-    platform::PixelView frame_;
+    pixels::PixelView frame_;
 };
 
 }  // namespace toolkit

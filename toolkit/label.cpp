@@ -20,7 +20,7 @@ struct Label::Segment {
     int x = 0;
     std::string text;  // UTF-8
     int width = 0;
-    std::optional<platform::AlphaMask> mask;  // rendered when first in view
+    std::optional<pixels::AlphaMask> mask;  // rendered when first in view
 };
 
 // A line of the caption that can be in view: where it lies in the caption, how wide it is,

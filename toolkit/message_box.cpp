@@ -89,11 +89,11 @@ void MessageBox::Layout() {
     width = std::max({width, caption_font_->TextWidth(caption_) + 2 * kMargin, 240});
     const int body = std::max(text_height, icon_ == MessageIcon::Error ? kIconSize : 0);
     const int height = kCaptionHeight + kMargin + body + kMargin + kButtonHeight + kMargin;
-    platform::Size screen = app_.ScreenSize();
+    pixels::Size screen = app_.ScreenSize();
     size_ = {std::min(width, std::max(screen.width, 1)), height};
 }
 
-platform::Rect MessageBox::ButtonRect() const {
+pixels::Rect MessageBox::ButtonRect() const {
     return {(size_.width - kButtonWidth) / 2, size_.height - kMargin - kButtonHeight, kButtonWidth,
             kButtonHeight};
 }
@@ -107,7 +107,7 @@ void MessageBox::ShowModal() {
         throw std::logic_error("A message box cannot open while the loop waits without ticks");
     }
     shown_ = true;
-    platform::Size screen = app_.ScreenSize();
+    pixels::Size screen = app_.ScreenSize();
     platform::WindowOptions options;
     options.title = caption_;
     options.bounds = {(screen.width - size_.width) / 2, (screen.height - size_.height) / 2,
@@ -160,7 +160,7 @@ void MessageBox::PaintIfNeeded() {
     }
 }
 
-void MessageBox::Paint(platform::PixelView frame) {
+void MessageBox::Paint(pixels::PixelView frame) {
     Canvas canvas(frame);
     canvas.Fill({0, 0, size_.width, size_.height}, clBtnFace);
     canvas.Fill({0, 0, size_.width, kCaptionHeight}, kCaptionColor);
@@ -179,7 +179,7 @@ void MessageBox::Paint(platform::PixelView frame) {
         y += text_font_->LineHeight();
     }
 
-    platform::Rect button = ButtonRect();
+    pixels::Rect button = ButtonRect();
     canvas.Fill(button, kFrameColor);
     canvas.Fill({button.left + 1, button.top + 1, button.width - 2, button.height - 2}, 0xFFFFFF);
     canvas.Fill({button.left + 2, button.top + 2, button.width - 3, button.height - 3}, clBtnFace);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
 #include "platform/font.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
@@ -35,8 +35,8 @@ class MessageBox final : public WindowClient {
 
   private:
     void Layout();
-    void Paint(platform::PixelView frame);
-    platform::Rect ButtonRect() const;
+    void Paint(pixels::PixelView frame);
+    pixels::Rect ButtonRect() const;
 
     Application& app_;
     std::vector<std::string> lines_;  // UTF-8
@@ -44,7 +44,7 @@ class MessageBox final : public WindowClient {
     MessageIcon icon_;
     std::shared_ptr<const platform::Font> text_font_;
     std::shared_ptr<const platform::Font> caption_font_;
-    platform::Size size_;
+    pixels::Size size_;
     platform::WindowId window_ = 0;
     bool dirty_ = true;
     bool button_down_ = false;

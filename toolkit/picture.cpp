@@ -42,7 +42,7 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
 }
 
 std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureWorker* worker,
-                                               platform::Size size, const Picture* on_screen,
+                                               pixels::Size size, const Picture* on_screen,
                                                PictureCache* cache) {
     const std::string extension = ExtensionOf(path);
     if (!PictureFormats::Find(extension)) {
@@ -64,7 +64,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
             return nullptr;
         }
         if (cache != nullptr) {
-            if (std::optional<platform::Bitmap> kept = cache->Take(picture->identity_, size)) {
+            if (std::optional<pixels::Bitmap> kept = cache->Take(picture->identity_, size)) {
                 picture->decoded_ = true;
                 picture->has_rows_ = true;
                 picture->bitmap_ = std::move(*kept);
@@ -105,12 +105,12 @@ std::unique_ptr<Picture> Picture::FromPrepared(PreparedPicture prepared) {
     return picture;
 }
 
-platform::Bitmap Picture::ReleasePixels() {
+pixels::Bitmap Picture::ReleasePixels() {
     has_rows_ = false;
     return std::move(bitmap_);
 }
 
-std::optional<std::string> Picture::Decode(platform::Size size) {
+std::optional<std::string> Picture::Decode(pixels::Size size) {
     if (pending_error_) {
         // Decoded ahead: its error is reported at its first drawing, as a decode here would.
         std::optional<std::string> error = std::move(pending_error_);
@@ -137,7 +137,7 @@ std::optional<std::string> Picture::Decode(platform::Size size) {
     return std::nullopt;
 }
 
-const platform::Bitmap* Picture::Pixels() const {
+const pixels::Bitmap* Picture::Pixels() const {
     return has_rows_ ? &bitmap_ : nullptr;
 }
 

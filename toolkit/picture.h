@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/geometry.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/open_file.h"
 #include "toolkit/picture_cache.h"
@@ -36,16 +36,16 @@ class Picture {
     // picture on screen stays.
     static std::unique_ptr<Picture> LoadFromFile(const std::string& path,
                                                  PictureWorker* worker = nullptr,
-                                                 platform::Size size = {},
+                                                 pixels::Size size = {},
                                                  const Picture* on_screen = nullptr,
                                                  PictureCache* cache = nullptr);
 
     // Decodes for drawing at `size`, unless the pixels are at that size already. Returns the
     // decoder's error message on the first decoding only, when it failed (the rows decoded
     // before the error are kept).
-    std::optional<std::string> Decode(platform::Size size);
+    std::optional<std::string> Decode(pixels::Size size);
     // The decoded pixels; null before Decode() or when nothing could be decoded.
-    const platform::Bitmap* Pixels() const;
+    const pixels::Bitmap* Pixels() const;
     // The file the picture came from, as it was when it was read, and its path.
     const platform::FileIdentity& Identity() const { return identity_; }
     const std::string& Path() const { return path_; }
@@ -60,7 +60,7 @@ class Picture {
         return Whole() ? std::optional(identity_) : std::nullopt;
     }
     // Gives the pixels away (to be reused); the picture is empty afterwards.
-    platform::Bitmap ReleasePixels();
+    pixels::Bitmap ReleasePixels();
 
   private:
     Picture() = default;
@@ -73,7 +73,7 @@ class Picture {
     bool failed_ = false;
     bool has_rows_ = false;
     std::optional<std::string> pending_error_;  // reported at the first drawing
-    platform::Bitmap bitmap_;
+    pixels::Bitmap bitmap_;
 };
 
 }  // namespace toolkit

@@ -4,7 +4,7 @@
 
 namespace toolkit {
 
-std::size_t PictureCache::BytesOf(const platform::Bitmap& pixels) {
+std::size_t PictureCache::BytesOf(const pixels::Bitmap& pixels) {
     return pixels.pixels.capacity() * sizeof(std::uint32_t);
 }
 
@@ -13,12 +13,12 @@ void PictureCache::Erase(std::list<Entry>::iterator entry) {
     entries_.erase(entry);
 }
 
-std::optional<platform::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
-                                                   platform::Size size) {
+std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
+                                                 pixels::Size size) {
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
         if (entry->identity.SameVersion(identity) && entry->pixels.width == size.width &&
             entry->pixels.height == size.height) {
-            platform::Bitmap pixels = std::move(entry->pixels);
+            pixels::Bitmap pixels = std::move(entry->pixels);
             bytes_ -= BytesOf(pixels);
             entries_.erase(entry);
             return pixels;
@@ -28,7 +28,7 @@ std::optional<platform::Bitmap> PictureCache::Take(const platform::FileIdentity&
 }
 
 std::optional<platform::FileIdentity> PictureCache::KeptVersion(const std::string& path,
-                                                                platform::Size size) const {
+                                                                pixels::Size size) const {
     for (const Entry& entry : entries_) {
         if (entry.path == path && entry.pixels.width == size.width &&
             entry.pixels.height == size.height) {
@@ -39,7 +39,7 @@ std::optional<platform::FileIdentity> PictureCache::KeptVersion(const std::strin
 }
 
 void PictureCache::Keep(const std::string& path, const platform::FileIdentity& identity,
-                        platform::Bitmap pixels) {
+                        pixels::Bitmap pixels) {
     Forget(path);
     if (BytesOf(pixels) > budget_) {
         return;

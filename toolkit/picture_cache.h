@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/geometry.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 #include "platform/open_file.h"
 
 namespace toolkit {
@@ -20,15 +20,14 @@ class PictureCache {
     explicit PictureCache(std::size_t budget_bytes) : budget_(budget_bytes) {}
 
     // Takes out the pixels of that version of a file at that size, if kept.
-    std::optional<platform::Bitmap> Take(const platform::FileIdentity& identity,
-                                         platform::Size size);
+    std::optional<pixels::Bitmap> Take(const platform::FileIdentity& identity, pixels::Size size);
     // The version of the file at `path` whose pixels at that size are kept, if any.
     std::optional<platform::FileIdentity> KeptVersion(const std::string& path,
-                                                      platform::Size size) const;
+                                                      pixels::Size size) const;
     // Keeps the pixels of that version of the file at `path`; any other version of the path
     // goes. Pixels larger than the whole budget are not kept.
     void Keep(const std::string& path, const platform::FileIdentity& identity,
-              platform::Bitmap pixels);
+              pixels::Bitmap pixels);
     // Drops what is kept for the path (the file is gone or cannot be read).
     void Forget(const std::string& path);
 
@@ -39,9 +38,9 @@ class PictureCache {
     struct Entry {
         std::string path;
         platform::FileIdentity identity;
-        platform::Bitmap pixels;
+        pixels::Bitmap pixels;
     };
-    static std::size_t BytesOf(const platform::Bitmap& pixels);
+    static std::size_t BytesOf(const pixels::Bitmap& pixels);
     void Erase(std::list<Entry>::iterator entry);
 
     std::size_t budget_;

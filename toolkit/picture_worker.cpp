@@ -27,7 +27,7 @@ PictureWorker::~PictureWorker() {
     thread_.join();
 }
 
-void PictureWorker::Prepare(std::string path, platform::Size size,
+void PictureWorker::Prepare(std::string path, pixels::Size size,
                             std::vector<platform::FileIdentity> known) {
     {
         std::lock_guard lock(mutex_);
@@ -43,7 +43,7 @@ void PictureWorker::Prepare(std::string path, platform::Size size,
     changed_.notify_all();
 }
 
-bool PictureWorker::NotifyWhenMade(const std::string& path, platform::Size size) {
+bool PictureWorker::NotifyWhenMade(const std::string& path, pixels::Size size) {
     std::lock_guard lock(mutex_);
     if (!Wanted(request_, path, size) && !Wanted(working_, path, size)) {
         return false;
@@ -52,7 +52,7 @@ bool PictureWorker::NotifyWhenMade(const std::string& path, platform::Size size)
     return true;
 }
 
-std::optional<PreparedPicture> PictureWorker::Take(const std::string& path, platform::Size size) {
+std::optional<PreparedPicture> PictureWorker::Take(const std::string& path, pixels::Size size) {
     std::lock_guard lock(mutex_);
     if (Wanted(request_, path, size)) {
         request_.reset();  // the caller loads it now
@@ -78,12 +78,12 @@ bool PictureWorker::Busy() {
     return working_.has_value();
 }
 
-void PictureWorker::Recycle(platform::Bitmap bitmap) {
+void PictureWorker::Recycle(pixels::Bitmap bitmap) {
     std::lock_guard lock(mutex_);
     KeepLarger(std::move(bitmap));
 }
 
-void PictureWorker::KeepLarger(platform::Bitmap bitmap) {
+void PictureWorker::KeepLarger(pixels::Bitmap bitmap) {
     if (bitmap.pixels.capacity() > spare_.pixels.capacity()) {
         spare_ = std::move(bitmap);
     }
@@ -174,7 +174,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
             return prepared;
         }
     }
-    platform::Bitmap reuse;
+    pixels::Bitmap reuse;
     {
         std::lock_guard lock(mutex_);
         reuse = std::move(spare_);

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
+#include "pixels/geometry.h"
 #include "platform/clock.h"
-#include "platform/geometry.h"
 #include "platform/open_file.h"
 
 namespace toolkit {
@@ -21,14 +21,14 @@ namespace toolkit {
 // of the file it came from. Holds pixels or what would be reported, never a toolkit object.
 struct PreparedPicture {
     std::string path;
-    platform::Size size;
+    pixels::Size size;
     platform::FileIdentity identity;
     // The file is one whose pixels the caller has already (on screen or kept): nothing was
     // decoded.
     bool unchanged = false;
     // The loader's error for the file's data ("JPEG error #53"); no pixels then.
     std::optional<std::string> header_error;
-    platform::Bitmap bitmap;
+    pixels::Bitmap bitmap;
     bool has_rows = false;
     // The decoder's error, to report at the first drawing; the rows before it are kept.
     std::optional<std::string> decode_error;
@@ -58,17 +58,17 @@ class PictureWorker {
 
     // Starts preparing the picture at `path` for `size`. When the file turns out to be one of
     // `known` (the file on screen, or one whose pixels are kept), nothing is decoded.
-    void Prepare(std::string path, platform::Size size,
+    void Prepare(std::string path, pixels::Size size,
                  std::vector<platform::FileIdentity> known = {});
     // True while the picture for this path and size is still being made: `made` is then
     // called once the worker is done with it, whatever came of it.
-    bool NotifyWhenMade(const std::string& path, platform::Size size);
+    bool NotifyWhenMade(const std::string& path, pixels::Size size);
     // The prepared picture for this path and size; none when it was not asked for, could not
     // be read, or is still being made (that is dropped: the caller loads the picture itself).
     // Never waits.
-    std::optional<PreparedPicture> Take(const std::string& path, platform::Size size);
+    std::optional<PreparedPicture> Take(const std::string& path, pixels::Size size);
     // Pixels that are no longer shown, kept for the next picture's bitmap.
-    void Recycle(platform::Bitmap bitmap);
+    void Recycle(pixels::Bitmap bitmap);
     // Blocks until nothing is waiting or in the making (a benchmark times the turn of a
     // prepared slide after it).
     void WaitIdle();
@@ -82,17 +82,17 @@ class PictureWorker {
   private:
     struct Request {
         std::string path;
-        platform::Size size;
+        pixels::Size size;
         std::vector<platform::FileIdentity> known;
     };
     void Run();
     std::optional<PreparedPicture> Make(const Request& request);
     // Keeps whichever of the spare and this bitmap has more memory. Called with the lock held.
-    void KeepLarger(platform::Bitmap bitmap);
+    void KeepLarger(pixels::Bitmap bitmap);
     // True for a request or result of this path and size.
     template <typename Item>
     static bool Wanted(const std::optional<Item>& item, const std::string& path,
-                       platform::Size size) {
+                       pixels::Size size) {
         return item && item->path == path && item->size.width == size.width &&
                item->size.height == size.height;
     }
@@ -102,7 +102,7 @@ class PictureWorker {
     std::optional<Request> request_;  // waiting to be started
     std::optional<Request> working_;  // being made now
     std::optional<PreparedPicture> result_;
-    platform::Bitmap spare_;
+    pixels::Bitmap spare_;
     bool stopping_ = false;
     bool held_ = false;
     const platform::Clock* clock_;

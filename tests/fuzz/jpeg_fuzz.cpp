@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::ReadJpegHeader(bytes);
     } catch (const platform::JpegError&) {
     }
-    platform::DecodeJpeg(bytes, platform::Size{97, 31});
+    platform::DecodeJpeg(bytes, pixels::Size{97, 31});
     return 0;
 }

@@ -11,13 +11,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/resampler.h"
+#include "pixels/resampler.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/resample_reference.h"
 
 namespace {
 
-using platform::Color;
+using pixels::Color;
 using testing_support::JpegKind;
 using testing_support::MakeJpeg;
 using testing_support::Near;
@@ -94,9 +94,9 @@ TEST(JpegDecoder, SoiOnlyFailsInTheHeader) {
 }
 
 // Top half red, bottom half blue, with enough detail that the pixel data outweighs the headers.
-platform::Color Noisy(int x, int y) {
-    platform::Color base = y < 128 ? 0xF00000u : 0x0000F0u;
-    return base + platform::Color((x * 31 + y * 17) % 16);
+pixels::Color Noisy(int x, int y) {
+    pixels::Color base = y < 128 ? 0xF00000u : 0x0000F0u;
+    return base + pixels::Color((x * 31 + y * 17) % 16);
 }
 
 TEST(JpegDecoder, TruncatedDataKeepsTheRowsDecodedSoFar) {
@@ -147,7 +147,7 @@ TEST(JpegDecoder, RefusesDecompressionBombs) {
     EXPECT_EQ(platform::ReadJpegHeader(Bytes(file)).width, 60000);
     // Memory lent for the pixels comes back, although nothing was decoded into it.
     platform::DecodedJpeg decoded =
-        platform::DecodeJpeg(Bytes(file), std::nullopt, nullptr, platform::Bitmap(640, 480));
+        platform::DecodeJpeg(Bytes(file), std::nullopt, nullptr, pixels::Bitmap(640, 480));
     ASSERT_TRUE(decoded.error);
     EXPECT_NE(std::string(decoded.error->what()).find("too large"), std::string::npos);
     EXPECT_TRUE(decoded.bitmap.pixels.empty());
@@ -165,17 +165,17 @@ TEST(JpegDecoder, RefusesProgressiveFilesWithTooManyScans) {
 // The scaled decode against a reference: the full-size decode, area-averaged (or, where the view
 // is larger, interpolated) straight from its definition in floating point. Every slide goes
 // through this path, so the table has odd sizes and pictures with detail in both directions.
-platform::Color Photo(int x, int y) {
+pixels::Color Photo(int x, int y) {
     const double r = 128 + 90 * std::sin(x * 0.05) * std::cos(y * 0.03);
     const double g = 128 + 80 * std::sin((x + y) * 0.02);
     const double b = 100 + 60 * std::cos(x * 0.013 - y * 0.021) + ((x * 7 + y * 13) % 9);
-    auto c = [](double v) { return platform::Color(std::clamp(int(v), 0, 255)); };
+    auto c = [](double v) { return pixels::Color(std::clamp(int(v), 0, 255)); };
     return c(r) << 16 | c(g) << 8 | c(b);
 }
 
 struct ScaleCase {
     int width, height;
-    platform::Size view;
+    pixels::Size view;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out) {
@@ -193,11 +193,11 @@ TEST_P(ScaledDecode, EqualsTheAreaAverageOfTheFullDecode) {
     ASSERT_FALSE(scaled.error);
     ASSERT_EQ(scaled.bitmap.width, c.view.width);
     ASSERT_EQ(scaled.bitmap.height, c.view.height);
-    const platform::Bitmap reference = ReferenceResample(full.bitmap, c.view);
+    const pixels::Bitmap reference = ReferenceResample(full.bitmap, c.view);
     // The resampler alone, fed the full decode, is the reference but for rounding.
-    platform::Bitmap resampled(c.view.width, c.view.height);
-    platform::Resampler resampler(c.width, c.height, c.view.width, c.view.height,
-                                  resampled.pixels.data());
+    pixels::Bitmap resampled(c.view.width, c.view.height);
+    pixels::Resampler resampler(c.width, c.height, c.view.width, c.view.height,
+                                resampled.pixels.data());
     for (int y = 0; y < c.height; ++y) {
         resampler.AddRow(full.bitmap.Row(y));
     }
@@ -220,9 +220,9 @@ TEST(JpegDecoder, FineDetailBecomesGreyAndCoarseDetailStays) {
     // Left half: one-pixel black and white stripes; right half: stripes 96 pixels wide.
     std::string file = MakeJpeg(3000, 1000, [](int x, int) {
         const bool white = x < 1500 ? x % 2 == 0 : (x / 96) % 2 == 0;
-        return white ? platform::Color(0xFFFFFF) : platform::Color(0);
+        return white ? pixels::Color(0xFFFFFF) : pixels::Color(0);
     });
-    const platform::Size view{451, 157};
+    const pixels::Size view{451, 157};
     platform::DecodedJpeg decoded = platform::DecodeJpeg(Bytes(file), view);
     ASSERT_FALSE(decoded.error);
     auto rms_from_grey = [&](int from, int to) {

@@ -72,7 +72,7 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     }
 
     // A working folder: background, frame, settings; slides of the given colours.
-    void WriteDemo(int seconds = 10, std::vector<platform::Color> slides = {}) {
+    void WriteDemo(int seconds = 10, std::vector<pixels::Color> slides = {}) {
         WriteFile("bg.jpg", testing_support::SolidJpeg(64, 36, 0x336699));
         WriteFile("ramka.jpg", testing_support::SolidJpeg(64, 36, 0xFFFFEE));
         WriteSettings("CallFile=call.txt\r\nInterval=" + std::to_string(seconds) +
@@ -106,9 +106,9 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     }
 
     // What reached the screen: only the changed parts of each frame are presented.
-    platform::Color ScreenAt(int x, int y) {
+    pixels::Color ScreenAt(int x, int y) {
         app.Loop().on_idle();
-        const platform::Bitmap& shown = windows.Get(display->Window()).frame;
+        const pixels::Bitmap& shown = windows.Get(display->Window()).frame;
         EXPECT_EQ(shown.At(x, y), display->Frame().At(x, y))
             << "not presented at " << x << ", " << y;
         return shown.At(x, y);

@@ -16,24 +16,24 @@ using testing_support::SolidJpeg;
 class Slides : public Harness {
   protected:
     // The colour in the middle of the slide view.
-    platform::Color Shown() { return ScreenAt(960, 540); }
-    static constexpr platform::Color kBackground = 0x336699;
+    pixels::Color Shown() { return ScreenAt(960, 540); }
+    static constexpr pixels::Color kBackground = 0x336699;
 };
 
 TEST_F(Slides, RotationTakesNPlusOneTicksInListingOrder) {
-    const std::map<std::string, platform::Color> colours = {
+    const std::map<std::string, pixels::Color> colours = {
         {"a.jpg", 0xE00000}, {"b.jpg", 0x00C000}, {"c.jpg", 0x0000E0}};
     WriteDemo(10, {0xE00000, 0x00C000, 0x0000E0});
     Start();
     const std::vector<std::string>& paths = display->SlideShow().Paths();
     ASSERT_EQ(paths.size(), 3u);
-    std::vector<platform::Color> order;
+    std::vector<pixels::Color> order;
     for (const std::string& path : paths) {
         ASSERT_TRUE(path.starts_with("img/")) << path;
         order.push_back(colours.at(path.substr(4)));
     }
-    std::vector<platform::Color> expected = {kBackground, order[0], order[1], order[2],
-                                             order[2],    order[0], order[1]};
+    std::vector<pixels::Color> expected = {kBackground, order[0], order[1], order[2],
+                                           order[2],    order[0], order[1]};
     for (std::size_t k = 0; k < expected.size(); ++k) {
         At(Millis(k) * 10000 + 5000,
            [&, k] { EXPECT_TRUE(Near(Shown(), expected[k])) << "at " << k * 10 + 5 << " s"; });
@@ -171,13 +171,13 @@ TEST_F(Slides, AnUnchangedRotationIsDecodedOnce) {
     // A turn repaints and presents the slide view alone (the panel's offset is 0, 0).
     EXPECT_EQ(windows.Get(display->Window()).last_changed, display->slide_view.BoundsRect());
     // In listing order; the last slide stays for the tick that starts the count again.
-    const std::map<std::string, platform::Color> colour = {
+    const std::map<std::string, pixels::Color> colour = {
         {"img/a.jpg", 0xE00000}, {"img/b.jpg", 0x00C000}, {"img/c.jpg", 0x0000E0}};
     const std::vector<std::string>& paths = display->SlideShow().Paths();
     ASSERT_EQ(paths.size(), 3u);
     for (Millis at = 5500; at < 30000; at += 1000) {
         const std::size_t turn = std::size_t(at / 1000) % 4;  // 1 to 3: that slide; 0: the third
-        const platform::Color expected = colour.at(paths[turn == 0 ? 2 : turn - 1]);
+        const pixels::Color expected = colour.at(paths[turn == 0 ? 2 : turn - 1]);
         At(at, [&, expected] { EXPECT_TRUE(Near(Shown(), expected)) << "at " << clock.Now(); });
     }
     RunUntil(30000);

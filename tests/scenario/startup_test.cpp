@@ -5,7 +5,7 @@
 namespace scenario {
 namespace {
 
-using platform::Rect;
+using pixels::Rect;
 
 class Startup : public Harness {};
 
@@ -58,7 +58,7 @@ TEST_F(Startup, LaysTheScreenOutFromTheScreenSize) {
 // W/2 + 80 and W, low ones at H/2; exact halves go to the even neighbour.
 TEST_F(Startup, SlideViewLayoutByScreenSize) {
     struct Case {
-        platform::Size screen;
+        pixels::Size screen;
         Rect slide_view;
     };
     const Case cases[] = {

@@ -30,7 +30,7 @@ TEST(SlideShow, ATurnDoesNotWaitForTheWorker) {
     testing_support::TempDir dir;
     std::filesystem::create_directory("img");
     WriteFile("img/big.jpg", testing_support::MakeJpeg(
-                                 6000, 4000, [](int x, int y) { return platform::Color(x ^ y); },
+                                 6000, 4000, [](int x, int y) { return pixels::Color(x ^ y); },
                                  testing_support::JpegKind::Progressive));
     std::atomic<int> made{0};
     toolkit::PictureWorker worker(nullptr, [&made] { ++made; });

@@ -49,7 +49,7 @@ void FakeWindowSystem::ShowWindow(platform::WindowId id, bool fill_screen) {
     window.shown_at = clock_.Now();
 }
 
-platform::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
+pixels::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
     const Window& window = windows_[id];
     if (window.fill_screen) {
         return screen;
@@ -58,24 +58,24 @@ platform::Size FakeWindowSystem::ClientSize(platform::WindowId id) {
 }
 
 FakeWindowSystem::DrawingBuffer FakeWindowSystem::BufferToDraw(platform::WindowId id,
-                                                               platform::Size size) {
-    platform::Bitmap& drawn = windows_[id].drawn;
+                                                               pixels::Size size) {
+    pixels::Bitmap& drawn = windows_[id].drawn;
     bool fresh = false;
     if (drawn.width != size.width || drawn.height != size.height) {
-        drawn = platform::Bitmap(size.width, size.height);
+        drawn = pixels::Bitmap(size.width, size.height);
         fresh = true;
     }
-    return {platform::PixelView(drawn), fresh};
+    return {pixels::PixelView(drawn), fresh};
 }
 
-void FakeWindowSystem::Present(platform::WindowId id, const platform::Rect& changed) {
+void FakeWindowSystem::Present(platform::WindowId id, const pixels::Rect& changed) {
     Window& window = windows_[id];
-    const platform::Bitmap& drawn = window.drawn;
-    platform::Bitmap& shown = window.frame;
+    const pixels::Bitmap& drawn = window.drawn;
+    pixels::Bitmap& shown = window.frame;
     if (shown.width != drawn.width || shown.height != drawn.height) {
-        shown = platform::Bitmap(drawn.width, drawn.height);
+        shown = pixels::Bitmap(drawn.width, drawn.height);
     }
-    const platform::Rect area = changed.Intersect({0, 0, drawn.width, drawn.height});
+    const pixels::Rect area = changed.Intersect({0, 0, drawn.width, drawn.height});
     for (int y = area.top; y < area.bottom(); ++y) {
         std::copy_n(drawn.Row(y) + area.left, area.width, shown.Row(y) + area.left);
     }

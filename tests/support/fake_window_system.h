@@ -26,13 +26,13 @@ class FakeWindowSystem final : public platform::WindowSystem {
         bool fill_screen = false;
         bool destroyed = false;
         std::optional<platform::Millis> shown_at;
-        platform::Bitmap frame;  // what reached the screen
-        platform::Bitmap drawn;  // the buffer the program draws into
+        pixels::Bitmap frame;  // what reached the screen
+        pixels::Bitmap drawn;  // the buffer the program draws into
         int presents = 0;
-        platform::Rect last_changed;  // what the last Present said had changed
+        pixels::Rect last_changed;  // what the last Present said had changed
     };
 
-    FakeWindowSystem(platform::ManualClock& clock, platform::Size screen)
+    FakeWindowSystem(platform::ManualClock& clock, pixels::Size screen)
         : clock_(clock), screen(screen) {}
 
     void At(platform::Millis when, std::function<void()> action);
@@ -48,15 +48,15 @@ class FakeWindowSystem final : public platform::WindowSystem {
     const Window& Get(platform::WindowId id) const { return windows_.at(id); }
     const std::vector<platform::WindowId>& Created() const { return created_; }
 
-    platform::Size ScreenSize() override { return screen; }
+    pixels::Size ScreenSize() override { return screen; }
     platform::WindowId CreateWindow(const platform::WindowOptions& options) override;
     void DestroyWindow(platform::WindowId window) override;
     void ShowWindow(platform::WindowId window, bool fill_screen) override;
-    platform::Size ClientSize(platform::WindowId window) override;
-    DrawingBuffer BufferToDraw(platform::WindowId window, platform::Size size) override;
+    pixels::Size ClientSize(platform::WindowId window) override;
+    DrawingBuffer BufferToDraw(platform::WindowId window, pixels::Size size) override;
     // Copies the changed part of what was drawn into the window's frame, as a screen keeps
     // the rest.
-    void Present(platform::WindowId window, const platform::Rect& changed) override;
+    void Present(platform::WindowId window, const pixels::Rect& changed) override;
     std::optional<platform::WindowEvent> WaitEvent(
         std::optional<platform::Millis> deadline) override;
     void Wake() override;
@@ -75,7 +75,7 @@ class FakeWindowSystem final : public platform::WindowSystem {
     bool woken_ = false;
 
   public:
-    platform::Size screen;
+    pixels::Size screen;
 };
 
 // Records what it is asked to play; each sound lasts `length` ms of virtual time (or the

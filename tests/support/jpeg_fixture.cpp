@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-std::string MakeJpeg(int width, int height, const std::function<platform::Color(int, int)>& pixel,
+std::string MakeJpeg(int width, int height, const std::function<pixels::Color(int, int)>& pixel,
                      JpegKind kind, int quality) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -42,7 +42,7 @@ std::string MakeJpeg(int width, int height, const std::function<platform::Color(
     while (info.next_scanline < info.image_height) {
         int y = int(info.next_scanline);
         for (int x = 0; x < width; ++x) {
-            platform::Color c = pixel(x, y);
+            pixels::Color c = pixel(x, y);
             if (grey) {
                 row[std::size_t(x)] = (c >> 8) & 0xFF;
             } else {
@@ -61,7 +61,7 @@ std::string MakeJpeg(int width, int height, const std::function<platform::Color(
     return result;
 }
 
-bool Near(platform::Color a, platform::Color b, int tolerance) {
+bool Near(pixels::Color a, pixels::Color b, int tolerance) {
     for (int shift : {16, 8, 0}) {
         int da = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
         if (da > tolerance || da < -tolerance) {

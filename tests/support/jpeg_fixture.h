@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "pixels/bitmap.h"
 
 namespace testing_support {
 
@@ -12,16 +12,16 @@ enum class JpegKind { Baseline, Greyscale, Progressive, ManyScans };
 
 // A JPEG file in memory, made with libjpeg's compressor. ManyScans is a valid progressive
 // file with one scan for each coefficient of each component (over 180 scans).
-std::string MakeJpeg(int width, int height, const std::function<platform::Color(int, int)>& pixel,
+std::string MakeJpeg(int width, int height, const std::function<pixels::Color(int, int)>& pixel,
                      JpegKind kind = JpegKind::Baseline, int quality = 95);
 
-inline std::string SolidJpeg(int width, int height, platform::Color color,
+inline std::string SolidJpeg(int width, int height, pixels::Color color,
                              JpegKind kind = JpegKind::Baseline) {
     return MakeJpeg(
         width, height, [color](int, int) { return color; }, kind);
 }
 
 // True when the colours differ by at most `tolerance` in each channel (JPEG is lossy).
-bool Near(platform::Color a, platform::Color b, int tolerance = 24);
+bool Near(pixels::Color a, pixels::Color b, int tolerance = 24);
 
 }  // namespace testing_support

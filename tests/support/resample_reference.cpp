@@ -32,8 +32,8 @@ std::vector<std::pair<int, double>> ReferenceTaps(int source, int out, int i) {
 
 }  // namespace
 
-platform::Bitmap ReferenceResample(const platform::Bitmap& full, platform::Size view) {
-    platform::Bitmap out(view.width, view.height);
+pixels::Bitmap ReferenceResample(const pixels::Bitmap& full, pixels::Size view) {
+    pixels::Bitmap out(view.width, view.height);
     for (int y = 0; y < view.height; ++y) {
         const auto down = ReferenceTaps(full.height, view.height, y);
         for (int x = 0; x < view.width; ++x) {
@@ -41,15 +41,15 @@ platform::Bitmap ReferenceResample(const platform::Bitmap& full, platform::Size 
             double channel[3] = {0, 0, 0};
             for (auto [sy, wy] : down) {
                 for (auto [sx, wx] : across) {
-                    const platform::Color p = full.At(sx, sy);
+                    const pixels::Color p = full.At(sx, sy);
                     for (int c = 0; c < 3; ++c) {
                         channel[c] += wy * wx * ((p >> (16 - 8 * c)) & 0xFF);
                     }
                 }
             }
-            platform::Color color = 0;
+            pixels::Color color = 0;
             for (int c = 0; c < 3; ++c) {
-                color |= platform::Color(std::clamp(int(std::lround(channel[c])), 0, 255))
+                color |= pixels::Color(std::clamp(int(std::lround(channel[c])), 0, 255))
                          << (16 - 8 * c);
             }
             out.Row(y)[x] = color;
@@ -58,7 +58,7 @@ platform::Bitmap ReferenceResample(const platform::Bitmap& full, platform::Size 
     return out;
 }
 
-int WorstChannelDifference(const platform::Bitmap& a, const platform::Bitmap& b) {
+int WorstChannelDifference(const pixels::Bitmap& a, const pixels::Bitmap& b) {
     int worst = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {

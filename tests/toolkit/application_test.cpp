@@ -99,7 +99,7 @@ TEST_F(AppFixture, MessageBoxClosesByKeysAndByTheOkButton) {
         // The box is centred on the screen.
         EXPECT_NEAR(window.options.bounds.left + window.options.bounds.width / 2, 512, 1);
         EXPECT_NEAR(window.options.bounds.top + window.options.bounds.height / 2, 384, 1);
-        platform::Point ok{window.options.bounds.width / 2, window.options.bounds.height - 30};
+        pixels::Point ok{window.options.bounds.width / 2, window.options.bounds.height - 30};
         windows.Post({platform::EventKind::MouseDown, box, Key::Other, ok});
         windows.Post({platform::EventKind::MouseUp, box, Key::Other, ok});
     });

@@ -5,9 +5,9 @@
 namespace {
 
 TEST(Canvas, StretchesNearestNeighbourWithoutKeepingTheAspect) {
-    platform::Bitmap picture(2, 1);
+    pixels::Bitmap picture(2, 1);
     picture.pixels = {0xFF0000, 0x0000FF};
-    platform::Bitmap target(8, 6, 0x123456);
+    pixels::Bitmap target(8, 6, 0x123456);
     toolkit::Canvas canvas(target);
     canvas.Area({1, 1, 6, 4}).StretchDraw(picture, {0, 0, 6, 4});
     EXPECT_EQ(target.At(0, 0), 0x123456u);
@@ -19,7 +19,7 @@ TEST(Canvas, StretchesNearestNeighbourWithoutKeepingTheAspect) {
 }
 
 TEST(Canvas, AreasClipToTheirBounds) {
-    platform::Bitmap target(10, 10, 0);
+    pixels::Bitmap target(10, 10, 0);
     toolkit::Canvas canvas(target);
     toolkit::Canvas area = canvas.Area({2, 2, 3, 3});
     area.Fill({-5, -5, 100, 100}, 0xFFFFFF);
@@ -28,7 +28,7 @@ TEST(Canvas, AreasClipToTheirBounds) {
         filled += pixel == 0xFFFFFF;
     }
     EXPECT_EQ(filled, 9);
-    EXPECT_EQ(area.Area({2, 2, 10, 10}).VisibleArea(), (platform::Rect{0, 0, 1, 1}));
+    EXPECT_EQ(area.Area({2, 2, 10, 10}).VisibleArea(), (pixels::Rect{0, 0, 1, 1}));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-using platform::Rect;
+using pixels::Rect;
 using toolkit::Control;
 
 TEST(Constraints, LimitsApplyToTheSizeAndToEachOther) {
@@ -105,7 +105,7 @@ TEST(Control, WhatAnOpaqueChildCoversIsNotPaintedBeneathIt) {
     top.SetParent(&parent);
     top.SetBounds(10, 10, 50, 50);
     top.opaque = true;
-    platform::Bitmap frame(100, 100);
+    pixels::Bitmap frame(100, 100);
     toolkit::PaintErrors errors;
 
     toolkit::Canvas inside = toolkit::Canvas(frame).ClippedTo({20, 20, 10, 10});

@@ -60,7 +60,7 @@ TEST(Label, DrawsCentredLinesInItsColourOnly) {
     BoardLabel label;
     label.SetFontColor(0x0000FF);
     label.SetCaption("I\rIIIIIIII\r");
-    platform::Bitmap target(label.Width(), label.Height(), 0xFFFFFF);
+    pixels::Bitmap target(label.Width(), label.Height(), 0xFFFFFF);
     toolkit::Canvas canvas(target);
     toolkit::PaintErrors errors;
     label.PaintTree(canvas, errors);

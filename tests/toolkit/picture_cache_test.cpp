@@ -4,7 +4,7 @@
 
 namespace {
 
-using platform::Bitmap;
+using pixels::Bitmap;
 using platform::FileIdentity;
 
 FileIdentity Version(long long inode, long long changed = 1) {
@@ -12,7 +12,7 @@ FileIdentity Version(long long inode, long long changed = 1) {
 }
 
 // 100 x 100 pixels: 40 000 bytes each.
-Bitmap Pixels(platform::Color colour) {
+Bitmap Pixels(pixels::Color colour) {
     return Bitmap(100, 100, colour);
 }
 

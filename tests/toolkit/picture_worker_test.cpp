@@ -25,8 +25,8 @@ struct Worker : ::testing::Test {
     toolkit::Image view;
     Worker() { view.SetBounds(0, 0, 40, 30); }
 
-    platform::Color Shown() {
-        platform::Bitmap screen(40, 30);
+    pixels::Color Shown() {
+        pixels::Bitmap screen(40, 30);
         toolkit::Canvas canvas(screen);
         toolkit::PaintErrors errors;
         view.PaintTree(canvas, errors);
@@ -49,7 +49,7 @@ struct Change {
     const char* name;
     std::string prepared;
     std::string at_turn;
-    platform::Color shown;
+    pixels::Color shown;
     std::string error;  // empty: loads
 };
 
@@ -98,7 +98,7 @@ TEST_F(Worker, TheFileOnScreenUnchangedKeepsItsPixels) {
 // flight is dropped before it is finished (a finished decode would count).
 TEST_F(Worker, AskingForAnotherPictureCancelsTheOneInFlight) {
     WriteFile("big.jpg", testing_support::MakeJpeg(
-                             6000, 4000, [](int x, int y) { return platform::Color(x * y); },
+                             6000, 4000, [](int x, int y) { return pixels::Color(x * y); },
                              testing_support::JpegKind::Progressive));
     WriteFile("small.jpg", SolidJpeg(64, 48, 0x0000E0));
     platform::ManualClock clock;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/row_kernels.h"
+#include "pixels/row_kernels.h"
 
-namespace platform {
+namespace pixels {
 
 // The x86 kernels of the slide filter. On other processors the Have functions say false and
 // the kernels are never called.
@@ -19,4 +19,4 @@ void WeighRowsAvx2(const std::uint32_t* const* rows, const std::int8_t* weights,
 void AcrossSsse3(bool near, const std::uint32_t* row, const AcrossStep* steps,
                  const int* group_pairs, int out_width, std::uint32_t* out);
 
-}  // namespace platform
+}  // namespace pixels

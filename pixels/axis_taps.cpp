@@ -1,10 +1,10 @@
-#include "platform/axis_taps.h"
+#include "pixels/axis_taps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace platform {
+namespace pixels {
 namespace {
 
 // The exact share of each source pixel in output pixel i, from the first pixel it touches.
@@ -103,4 +103,4 @@ int UsedPairs(const TapPair* pairs, int count) {
     return used;
 }
 
-}  // namespace platform
+}  // namespace pixels

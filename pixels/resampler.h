@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/across_row.h"
-#include "platform/row_kernels.h"
+#include "pixels/across_row.h"
+#include "pixels/row_kernels.h"
 
-namespace platform {
+namespace pixels {
 
 // Scales a picture that arrives row by row to an exact output size: area averaging along an
 // axis that shrinks (every source pixel counts, so fine detail becomes its average instead of
@@ -47,4 +47,4 @@ class Resampler {
     int next_out_row_ = 0;
 };
 
-}  // namespace platform
+}  // namespace pixels

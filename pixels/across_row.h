@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/axis_taps.h"
-#include "platform/row_kernels.h"
+#include "pixels/axis_taps.h"
+#include "pixels/row_kernels.h"
 
-namespace platform {
+namespace pixels {
 
 // One row resampled across: the taps laid out for the kernels once, then run on every row.
 class AcrossRow {
@@ -24,4 +24,4 @@ class AcrossRow {
     std::vector<AcrossStep> steps_;
 };
 
-}  // namespace platform
+}  // namespace pixels

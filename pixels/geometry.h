@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace pixels {
 
 struct Point {
     int x = 0;
@@ -63,4 +63,4 @@ inline Rect Rect::Union(const Rect& other) const {
     return {l, t, r - l, b - t};
 }
 
-}  // namespace platform
+}  // namespace pixels

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/row_kernels.h"
+#include "pixels/row_kernels.h"
 
-namespace platform {
+namespace pixels {
 
 // The 64-bit ARM kernel of the slide filter (every aarch64 processor has NEON). Elsewhere
 // HaveNeon says false and the kernel is never called.
@@ -16,4 +16,4 @@ void WeighRowsNeon(const std::uint32_t* const* rows, const std::int8_t* weights,
 void AcrossNeon(bool near, const std::uint32_t* row, const AcrossStep* steps,
                 const int* group_pairs, int out_width, std::uint32_t* out);
 
-}  // namespace platform
+}  // namespace pixels

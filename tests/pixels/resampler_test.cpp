@@ -1,4 +1,4 @@
-#include "platform/resampler.h"
+#include "pixels/resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 struct ResampleCase {
-    platform::Size source, out;
+    pixels::Size source, out;
 };
 
 void PrintTo(const ResampleCase& c, std::ostream* out) {
@@ -21,21 +21,21 @@ void PrintTo(const ResampleCase& c, std::ostream* out) {
 class Resampling : public ::testing::TestWithParam<ResampleCase> {
   protected:
     // Noise: every pixel unlike its neighbours, the hardest content for rounding.
-    platform::Bitmap Noise() const {
+    pixels::Bitmap Noise() const {
         const ResampleCase& c = GetParam();
-        platform::Bitmap source(c.source.width, c.source.height);
+        pixels::Bitmap source(c.source.width, c.source.height);
         std::mt19937 random(7);
-        for (platform::Color& pixel : source.pixels) {
+        for (pixels::Color& pixel : source.pixels) {
             pixel = random() & 0x00FFFFFFu;
         }
         return source;
     }
 
-    static platform::Bitmap Resample(const platform::Bitmap& source, platform::Size out,
-                                     platform::RowKernels kernels) {
-        platform::Bitmap result(out.width, out.height);
-        platform::Resampler resampler(source.width, source.height, out.width, out.height,
-                                      result.pixels.data(), kernels);
+    static pixels::Bitmap Resample(const pixels::Bitmap& source, pixels::Size out,
+                                   pixels::RowKernels kernels) {
+        pixels::Bitmap result(out.width, out.height);
+        pixels::Resampler resampler(source.width, source.height, out.width, out.height,
+                                    result.pixels.data(), kernels);
         for (int y = 0; y < source.height; ++y) {
             resampler.AddRow(source.Row(y));
         }
@@ -48,9 +48,9 @@ class Resampling : public ::testing::TestWithParam<ResampleCase> {
 // filter even where every pixel differs from the next.
 TEST_P(Resampling, StaysWithinTwoLevelsOfTheExactFilter) {
     const ResampleCase& c = GetParam();
-    const platform::Bitmap source = Noise();
+    const pixels::Bitmap source = Noise();
     EXPECT_LE(testing_support::WorstChannelDifference(
-                  Resample(source, c.out, platform::RowKernels::Fastest),
+                  Resample(source, c.out, pixels::RowKernels::Fastest),
                   testing_support::ReferenceResample(source, c.out)),
               2);
 }
@@ -58,11 +58,10 @@ TEST_P(Resampling, StaysWithinTwoLevelsOfTheExactFilter) {
 // Each kind of SIMD rows and the portable ones give the very same pixels, tails and all.
 TEST_P(Resampling, SimdAndPortableRowsAgree) {
     const ResampleCase& c = GetParam();
-    const platform::Bitmap source = Noise();
-    const platform::Bitmap portable = Resample(source, c.out, platform::RowKernels::Portable);
-    for (platform::RowKernels kernels :
-         {platform::RowKernels::Fastest, platform::RowKernels::Ssse3}) {
-        if (platform::HaveKernels(kernels)) {
+    const pixels::Bitmap source = Noise();
+    const pixels::Bitmap portable = Resample(source, c.out, pixels::RowKernels::Portable);
+    for (pixels::RowKernels kernels : {pixels::RowKernels::Fastest, pixels::RowKernels::Ssse3}) {
+        if (pixels::HaveKernels(kernels)) {
             EXPECT_EQ(Resample(source, c.out, kernels).pixels, portable.pixels);
         }
     }

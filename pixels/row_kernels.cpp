@@ -1,11 +1,11 @@
-#include "platform/row_kernels.h"
+#include "pixels/row_kernels.h"
 
 #include <algorithm>
 
-#include "platform/row_kernels_neon.h"
-#include "platform/row_kernels_x86.h"
+#include "pixels/row_kernels_neon.h"
+#include "pixels/row_kernels_x86.h"
 
-namespace platform {
+namespace pixels {
 namespace {
 
 int RoundUpTo4(int count) {
@@ -87,4 +87,4 @@ void AcrossSimd(bool near, const std::uint32_t* row, const AcrossStep* steps,
     AcrossSsse3(near, row, steps, group_pairs, out_width, out);
 }
 
-}  // namespace platform
+}  // namespace pixels

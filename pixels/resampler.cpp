@@ -1,9 +1,9 @@
-#include "platform/resampler.h"
+#include "pixels/resampler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace pixels {
 
 Resampler::Resampler(int source_width, int source_height, int out_width, int out_height,
                      std::uint32_t* out_pixels, RowKernels kernels)
@@ -76,4 +76,4 @@ void Resampler::EmitRow(int y) {
     across_.Run(row, out_ + std::size_t(y) * std::size_t(out_width_));
 }
 
-}  // namespace platform
+}  // namespace pixels

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace pixels {
 
 // 0x00RRGGBB; the top byte is ignored.
 using Color = std::uint32_t;
@@ -74,4 +74,4 @@ struct AlphaMask {
     std::vector<std::uint8_t> alpha;
 };
 
-}  // namespace platform
+}  // namespace pixels

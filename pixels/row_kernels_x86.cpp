@@ -1,4 +1,4 @@
-#include "platform/row_kernels_x86.h"
+#include "pixels/row_kernels_x86.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace platform {
+namespace pixels {
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -180,4 +180,4 @@ void AcrossSsse3(bool, const std::uint32_t*, const AcrossStep*, const int*, int,
 
 #endif
 
-}  // namespace platform
+}  // namespace pixels

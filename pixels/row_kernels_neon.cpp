@@ -1,4 +1,4 @@
-#include "platform/row_kernels_neon.h"
+#include "pixels/row_kernels_neon.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <arm_neon.h>
 #endif
 
-namespace platform {
+namespace pixels {
 
 #if defined(__aarch64__)
 
@@ -108,4 +108,4 @@ void AcrossNeon(bool, const std::uint32_t*, const AcrossStep*, const int*, int, 
 
 #endif
 
-}  // namespace platform
+}  // namespace pixels

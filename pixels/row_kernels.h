@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/axis_taps.h"
+#include "pixels/axis_taps.h"
 
-namespace platform {
+namespace pixels {
 
 // The row operations of the slide filter, on pixels 0x00RRGGBB (bytes B, G, R, X in memory).
 // Where the processor has SSSE3 (every x86 PC since about 2008) the rows go through it, and
@@ -47,4 +47,4 @@ void AcrossPortable(const std::uint32_t* row, const TapPair* taps, int pairs, in
 void AcrossSimd(bool near, const std::uint32_t* row, const AcrossStep* steps,
                 const int* group_pairs, int out_width, std::uint32_t* out);
 
-}  // namespace platform
+}  // namespace pixels

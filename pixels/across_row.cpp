@@ -1,9 +1,9 @@
-#include "platform/across_row.h"
+#include "pixels/across_row.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace platform {
+namespace pixels {
 
 AcrossRow::AcrossRow(RowKernels kernels, AxisTaps taps, int out_width)
     : simd_(UseSimdAcross(kernels)), taps_(std::move(taps)), out_width_(out_width) {
@@ -81,4 +81,4 @@ void AcrossRow::Run(const std::uint32_t* row, std::uint32_t* out) const {
     AcrossPortable(row, taps_.taps.data(), taps_.pairs, out_width_, out);
 }
 
-}  // namespace platform
+}  // namespace pixels

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace pixels {
 
 // The taps of the slide filter along one axis: which source pixels make each output pixel and
 // with what weights. Weights are in 128ths and go in pairs, so that one SIMD multiply-add takes
@@ -37,4 +37,4 @@ AxisTaps MakeAxisTaps(int source, int out);
 // How many of the `count` pairs from `pairs` weigh something (they come first).
 int UsedPairs(const TapPair* pairs, int count);
 
-}  // namespace platform
+}  // namespace pixels
