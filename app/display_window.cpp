@@ -177,16 +177,16 @@ void DisplayWindow::TellDisplayTick() {
     }
 }
 
-monitoring::DisplayMode DisplayWindow::Mode() const {
+monitoring::ScreenActivity DisplayWindow::Activity() const {
     if (announcer_.Announcing()) {
-        return monitoring::DisplayMode::Announcing;
+        return monitoring::ScreenActivity::Announcing;
     }
-    return display_mode_.Current() == board::Mode::Text ? monitoring::DisplayMode::Text
-                                                        : monitoring::DisplayMode::Slides;
+    return display_mode_.Current() == board::Mode::Text ? monitoring::ScreenActivity::Text
+                                                        : monitoring::ScreenActivity::Slides;
 }
 
 void DisplayWindow::FillHealthFigures(monitoring::HealthFigures& figures) {
-    figures.mode = Mode();
+    figures.activity = Activity();
     figures.slides_shown = slides_shown_;
     figures.slide_load_errors = slide_load_errors_;
     auto requests = [](const platform::DroppedFile::Tally& tally) {

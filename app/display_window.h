@@ -67,7 +67,7 @@ class DisplayWindow : public toolkit::Form {
     // Called after each tick that may have changed what is on screen (a slide, the mode).
     std::function<void()> OnDisplayTick;
     // What the display shows now.
-    monitoring::DisplayMode Mode() const;
+    monitoring::ScreenActivity Activity() const;
     // The display's state and counts, for the health figures (not the times).
     void FillHealthFigures(monitoring::HealthFigures& figures);
 

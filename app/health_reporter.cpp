@@ -59,10 +59,10 @@ HealthReporter::~HealthReporter() {
 
 void HealthReporter::Check() {
     // Called at every poll: only the mode and the hour are looked at here.
-    const monitoring::DisplayMode mode = form_.Mode();
+    const monitoring::ScreenActivity activity = form_.Activity();
     const bool open =
         !settings_.opening_hours || settings_.opening_hours->IsOpen(services_.wall_clock.Local());
-    const bool sleep = !open && mode == monitoring::DisplayMode::Slides;
+    const bool sleep = !open && activity == monitoring::ScreenActivity::Slides;
     const bool sleep_changed = asleep_ != sleep;
     if (sleep_changed) {
         asleep_ = sleep;
@@ -75,11 +75,11 @@ void HealthReporter::Check() {
     if (!services_.windows.LastFrameAt()) {
         return;
     }
-    if (!written_mode_) {
+    if (!written_activity_) {
         // The first frame is on screen: the fleet sees it at once, not a period later.
         WriteThumbnail();
     }
-    if (sleep_changed || written_mode_ != mode) {
+    if (sleep_changed || written_activity_ != activity) {
         WriteMetrics(Figures());
     }
 }
@@ -120,7 +120,7 @@ void HealthReporter::WriteMetrics(const monitoring::HealthFigures& figures) {
     if (!services_.windows.LastFrameAt()) {
         return;  // see Check: the first file waits for the first frame
     }
-    written_mode_ = figures.mode;
+    written_activity_ = figures.activity;
     if (settings_.metrics_folder.empty()) {
         return;
     }

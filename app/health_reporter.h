@@ -75,7 +75,7 @@ class HealthReporter {
     double start_time_;
     bool Asleep() const { return asleep_.value_or(false); }
 
-    std::optional<monitoring::DisplayMode> written_mode_;
+    std::optional<monitoring::ScreenActivity> written_activity_;
     // None until the first check, which applies the schedule's state whatever the screen was
     // left in (a restart at night, a TV in standby at opening time).
     std::optional<bool> asleep_;

@@ -19,7 +19,6 @@ void StartUp(DisplayWindow& window) {
     if (!settings::ReadSettings(window.settings)) {
         app.MessageBox(kSettingsUnreadable, app.Title(), toolkit::MessageIcon::None);
     }
-    window.slide_timer.SetEnabled(true);
     // A 32-bit product, taken as an unsigned count of milliseconds.
     window.slide_timer.SetInterval(std::uint32_t(window.settings.SlideSeconds) * 1000u);
     window.slide_show_.StartFromFirst();
@@ -34,7 +33,7 @@ void StartUp(DisplayWindow& window) {
         view->SetMinWidth(Half(W()) - 50);
         view->SetMinHeight(H() - 90);
     }
-    window.display_mode_.PlaceViewsForSlides();
+    window.display_mode_.StartSlidesAtStartUp();
     window.frame_view.LoadFromFile(kFrameFile);
 
     window.version_label.SetFontSize(7);

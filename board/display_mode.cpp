@@ -7,6 +7,11 @@ void DisplayMode::PlaceViewsForSlides() {
     parts_.frame_view.SetLeft(HiddenViewLeft());
 }
 
+void DisplayMode::StartSlidesAtStartUp() {
+    PlaceViewsForSlides();
+    parts_.slide_timer.SetEnabled(true);
+}
+
 void DisplayMode::EnterSlides() {
     ClearText();
     PlaceViewsForSlides();

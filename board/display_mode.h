@@ -35,9 +35,11 @@ class DisplayMode {
 
     Mode Current() const { return current_; }
 
-    // Puts the slide view in place and the frame view off screen, as slide mode has them,
-    // and touches nothing else: the start-up layout.
-    void PlaceViewsForSlides();
+    // The start-up's part: the slide view in place and the frame view off screen, as slide
+    // mode has them, and the slides running, whatever the mode. A board text taken while the
+    // settings box was open stays on, its timeout running, with the rotation started under it
+    // (the views move back into text mode's places at the next board text or the return).
+    void StartSlidesAtStartUp();
     // Slide view in place, frame view off screen, board text empty, slides running, timeout
     // stopped.
     void EnterSlides();
@@ -48,6 +50,7 @@ class DisplayMode {
     void ClearText();
 
   private:
+    void PlaceViewsForSlides();
     int HiddenViewLeft() const { return parts_.screen_width() + kHiddenViewMargin; }
 
     ModeParts parts_;

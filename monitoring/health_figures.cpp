@@ -71,12 +71,13 @@ std::string MetricsText(const HealthFigures& figures) {
                "When the event loop last woke up, in seconds since the epoch.",
                figures.last_loop_wakeup_time);
     out.Describe("infoscreen_mode", "gauge", "What the display shows: 1 for the current mode.");
-    const std::pair<DisplayMode, const char*> modes[] = {{DisplayMode::Slides, "slides"},
-                                                         {DisplayMode::Text, "text"},
-                                                         {DisplayMode::Announcing, "announcing"}};
-    for (const auto& [mode, name] : modes) {
+    const std::pair<ScreenActivity, const char*> activities[] = {
+        {ScreenActivity::Slides, "slides"},
+        {ScreenActivity::Text, "text"},
+        {ScreenActivity::Announcing, "announcing"}};
+    for (const auto& [activity, name] : activities) {
         out.Sample("infoscreen_mode", "mode=\"" + std::string(name) + "\"",
-                   figures.mode == mode ? 1 : 0);
+                   figures.activity == activity ? 1 : 0);
     }
     out.Single("infoscreen_asleep", "gauge",
                "1 while the screen sleeps on schedule, outside the opening hours.",

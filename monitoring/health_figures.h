@@ -5,7 +5,7 @@
 
 namespace monitoring {
 
-enum class DisplayMode { Slides, Text, Announcing };
+enum class ScreenActivity { Slides, Text, Announcing };
 
 // What became of the requests of one request file.
 struct RequestFigures {
@@ -21,7 +21,7 @@ struct HealthFigures {
     double start_time = 0;
     double last_frame_time = 0;
     double last_loop_wakeup_time = 0;
-    DisplayMode mode = DisplayMode::Slides;
+    ScreenActivity activity = ScreenActivity::Slides;
     bool asleep_on_schedule = false;
     std::uint64_t frames_presented = 0;
     std::uint64_t slides_shown = 0;

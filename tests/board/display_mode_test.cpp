@@ -26,45 +26,63 @@ class DisplayModeTest : public ::testing::Test {
     board::DisplayMode mode{{slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
                              [this] { return screen_width; }}};
 
-    void ExpectSlides() {
-        EXPECT_EQ(mode.Current(), Mode::Slides);
-        EXPECT_EQ(slide_view.Left(), 20);
-        EXPECT_EQ(frame_view.Left(), screen_width + 100);
-        EXPECT_EQ(board_text.Caption(), "");
-        EXPECT_TRUE(slide_timer.Enabled());
-        EXPECT_FALSE(text_mode_timeout.Enabled());
+    void SetUp() override {
+        slide_timer.SetInterval(10000);
+        text_mode_timeout.SetInterval(120000);
+        slide_timer.SetOnTimer([] {});
+        text_mode_timeout.SetOnTimer([] {});
+        slide_timer.SetEnabled(false);
+        text_mode_timeout.SetEnabled(false);
     }
-    void ExpectText(const std::string& text) {
-        EXPECT_EQ(mode.Current(), Mode::Text);
-        EXPECT_EQ(frame_view.Left(), 20);
-        EXPECT_EQ(slide_view.Left(), screen_width + 100);
-        EXPECT_EQ(board_text.Caption(), text);
-        EXPECT_FALSE(slide_timer.Enabled());
-        EXPECT_TRUE(text_mode_timeout.Enabled());
+    // Which picture view stands where the slides are shown; the other stands off screen.
+    bool SlideViewShown() const {
+        return slide_view.Left() == 20 && frame_view.Left() == screen_width + 100;
+    }
+    bool FrameViewShown() const {
+        return frame_view.Left() == 20 && slide_view.Left() == screen_width + 100;
     }
 };
 
-TEST_F(DisplayModeTest, EachSwitchSetsEveryPartOfItsMode) {
-    text_mode_timeout.SetEnabled(false);
-    mode.EnterText("B\rA\r");
-    ExpectText("B\rA\r");
-    screen_width = 1280;  // the off-screen place follows the screen
+// What a viewer sees through a board text and its return: the rotation stops while the text
+// stands, a second text does not lengthen the 120 s, and the slides come back a full interval
+// after the return, the frame picture going off the (meanwhile narrower) screen.
+TEST_F(DisplayModeTest, TextStopsTheRotationForItsOwn120SecondsAndTheSlidesComeBackAfresh) {
     mode.EnterSlides();
-    ExpectSlides();
+    clock.Set(5000);
+    mode.EnterText("B\rA\r");
+    EXPECT_EQ(mode.Current(), Mode::Text);
+    EXPECT_TRUE(FrameViewShown());
+    EXPECT_EQ(board_text.Caption(), "B\rA\r");
+    EXPECT_EQ(slide_timer.Due(), std::nullopt);
+    EXPECT_EQ(text_mode_timeout.Due(), 125000);
+
+    clock.Set(65000);
     mode.EnterText("again\r");
-    ExpectText("again\r");
+    EXPECT_EQ(board_text.Caption(), "again\r");
+    EXPECT_EQ(text_mode_timeout.Due(), 125000);  // the timeout keeps its phase
+
+    clock.Set(70000);
+    screen_width = 1280;
+    mode.EnterSlides();
+    EXPECT_EQ(mode.Current(), Mode::Slides);
+    EXPECT_TRUE(SlideViewShown());
+    EXPECT_EQ(board_text.Caption(), "");
+    EXPECT_EQ(slide_timer.Due(), 80000);
+    EXPECT_EQ(text_mode_timeout.Due(), std::nullopt);
 }
 
-TEST_F(DisplayModeTest, StartUpPlacementAndClearingTouchOnlyTheirOwnParts) {
-    slide_timer.SetEnabled(false);
-    board_text.SetCaption("kept");
-    mode.PlaceViewsForSlides();
-    EXPECT_EQ(slide_view.Left(), 20);
-    EXPECT_EQ(frame_view.Left(), 2020);
-    EXPECT_EQ(board_text.Caption(), "kept");
-    EXPECT_FALSE(slide_timer.Enabled());
+// A board text taken while the settings box held the start-up open: the start-up still puts
+// the slide view in place and starts the rotation, and the text, its mode and its timeout stay.
+TEST_F(DisplayModeTest, TheStartUpStartsTheRotationUnderABoardTextTakenBeforeIt) {
+    mode.EnterText("early");
+    clock.Set(3000);
+    mode.StartSlidesAtStartUp();
+    EXPECT_TRUE(SlideViewShown());
+    EXPECT_EQ(slide_timer.Due(), 13000);
+    EXPECT_EQ(mode.Current(), Mode::Text);
+    EXPECT_EQ(board_text.Caption(), "early");
+    EXPECT_EQ(text_mode_timeout.Due(), 120000);
 
-    mode.EnterText("text");
     mode.ClearText();
     EXPECT_EQ(board_text.Caption(), "");
     EXPECT_EQ(mode.Current(), Mode::Text);

@@ -14,7 +14,7 @@ TEST(MetricsText, EverySeriesWithItsValueAndType) {
     figures.version = "1.2.3";
     figures.start_time = 1797350000.25;
     figures.last_frame_time = 1797350123.456;
-    figures.mode = DisplayMode::Announcing;
+    figures.activity = ScreenActivity::Announcing;
     figures.asleep_on_schedule = true;
     figures.frames_presented = 7;
     figures.board_requests = {3, 1, 2};
