@@ -40,8 +40,8 @@ void CallAnnouncer::PlayAll() {
         call_file_name_ = values_.CallFileName;
         call_file_.reset();
         if (const auto path = platform::LocalPath(call_file_name_)) {
-            call_file_ = std::make_unique<platform::DroppedFile>(*path, platform::kCallFileLimit,
-                                                                 loop_.Clock());
+            call_file_ =
+                std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
             call_file_->KeepHandledRecordIn(state_folder_);
         } else {
             platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +

@@ -17,6 +17,7 @@ inline constexpr platform::Millis kPauseAfterSound = 1000;
 // The most sounds one call file plays; the lines after are skipped with a line on standard
 // error.
 inline constexpr std::size_t kMaxSoundsPerCall = 100;
+inline constexpr platform::ReadLimit kCallFileLimit{1 * platform::kMebibyte, "a call file"};
 
 // The sound number of a call-file line: the line without its first "_", by the integer
 // conversion. None when that is no number.

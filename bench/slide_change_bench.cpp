@@ -121,7 +121,7 @@ struct WorkerDecode {
     std::vector<std::uint8_t> bytes;
     pixels::Bitmap bitmap;
     void operator()(const std::string& path) {
-        platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
+        platform::OpenFile file(path, toolkit::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
         platform::ReadJpegHeader(bytes);
         platform::DecodedJpeg decoded =

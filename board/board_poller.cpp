@@ -26,7 +26,7 @@ BoardRequest ParseBoardFile(std::string_view file) {
 }
 
 BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock)
-    : mode_(mode), board_file_(kBoardFileName, platform::kBoardFileLimit, clock) {}
+    : mode_(mode), board_file_(kBoardFileName, kBoardFileLimit, clock) {}
 
 void BoardPoller::Poll() {
     try {

@@ -11,6 +11,7 @@
 namespace board {
 
 inline constexpr const char* kBoardFileName = "vivod.txt";
+inline constexpr platform::ReadLimit kBoardFileLimit{64 * platform::kMebibyte, "a board file"};
 // The first line of a board file that asks for the slides back.
 inline constexpr std::string_view kBackToSlidesLine = "@";
 

@@ -48,11 +48,6 @@ struct ReadLimit {
 };
 
 inline constexpr std::size_t kMebibyte = 1024 * 1024;
-inline constexpr ReadLimit kSettingsLimit{1 * kMebibyte, "a settings file"};
-inline constexpr ReadLimit kCallFileLimit{1 * kMebibyte, "a call file"};
-inline constexpr ReadLimit kBoardFileLimit{64 * kMebibyte, "a board file"};
-inline constexpr ReadLimit kPictureLimit{256 * kMebibyte, "a picture"};
-inline constexpr ReadLimit kSoundLimit{64 * kMebibyte, "a sound file"};
 
 // The path to open here for a path written in an 8-bit file: "\" is the separator there, and
 // bytes that are not UTF-8 are Windows-1251, converted to this system's UTF-8. None when a

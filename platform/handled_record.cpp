@@ -14,6 +14,9 @@
 namespace platform {
 namespace {
 
+// A record is three numbers and a path: anything larger is no record of ours.
+constexpr ReadLimit kRecordLimit{64 * 1024, "a handled record"};
+
 // FNV-1a: the same name for the same path in every build.
 std::string HexHash(const std::string& text) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -40,7 +43,7 @@ std::optional<FileIdentity> HandledRecord::Recalled() const {
     }
     std::string text;
     try {
-        text = OpenFile(record_path_, kSettingsLimit, WriterCheck::NoLease).ReadAll();
+        text = OpenFile(record_path_, kRecordLimit, WriterCheck::NoLease).ReadAll();
     } catch (const FileError&) {
         return std::nullopt;  // none (or unreadable: as none)
     }

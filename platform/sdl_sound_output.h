@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/sound_output.h"
 
 struct Mix_Chunk;
 
 namespace platform {
+
+// The largest sound file read: a larger one plays the chime.
+inline constexpr ReadLimit kSoundLimit{64 * kMebibyte, "a sound file"};
 
 // The longest sound played; a longer one plays the chime. Ten minutes is far beyond any
 // announcement, and decodes to about 100 MB at 44.1 kHz stereo. It is checked by the headers

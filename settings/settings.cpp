@@ -40,7 +40,7 @@ bool ParseSettings(std::string_view text, Settings& values) {
 bool ReadSettings(Settings& values) {
     std::string text;
     try {
-        text = platform::ReadSharedFile(kSettingsFileName, platform::kSettingsLimit);
+        text = platform::ReadSharedFile(kSettingsFileName, kSettingsLimit);
     } catch (const std::exception&) {
         return false;
     }

@@ -21,6 +21,7 @@ struct Settings {
 inline constexpr std::size_t kMaxValueLength = 50;
 
 inline constexpr const char* kSettingsFileName = "Settings.ini";
+inline constexpr platform::ReadLimit kSettingsLimit{1 * platform::kMebibyte, "a settings file"};
 
 // Takes the values from the text of a settings file: the first nine characters of lines 1
 // and 2 are skipped whatever they hold, the rest is the value; a sound line is what follows

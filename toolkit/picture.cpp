@@ -52,7 +52,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
     picture->path_ = path;
     try {
         // Opened at its turn whatever was prepared or kept: the file decides what is shown.
-        platform::OpenFile file(path, platform::kPictureLimit, platform::WriterCheck::Lease);
+        platform::OpenFile file(path, kPictureLimit, platform::WriterCheck::Lease);
         picture->identity_ = file.Identity();
         std::optional<PreparedPicture> prepared;
         if (worker != nullptr) {

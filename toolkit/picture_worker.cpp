@@ -150,8 +150,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
     prepared.path = request.path;
     prepared.size = request.size;
     try {
-        platform::OpenFile file(request.path, platform::kPictureLimit,
-                                platform::WriterCheck::Lease);
+        platform::OpenFile file(request.path, kPictureLimit, platform::WriterCheck::Lease);
         prepared.identity = file.Identity();
         if (std::any_of(request.known.begin(), request.known.end(),
                         [&](const auto& known) { return known.SameVersion(prepared.identity); })) {

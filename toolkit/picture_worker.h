@@ -17,6 +17,9 @@
 
 namespace toolkit {
 
+// The largest picture file read: a larger one is refused whole.
+inline constexpr platform::ReadLimit kPictureLimit{256 * platform::kMebibyte, "a picture"};
+
 // A picture read and decoded off the UI thread, for one path and one size, with the identity
 // of the file it came from. Holds pixels or what would be reported, never a toolkit object.
 struct PreparedPicture {

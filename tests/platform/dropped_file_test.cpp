@@ -22,7 +22,9 @@
 namespace {
 
 using platform::DroppedFile;
-using platform::kBoardFileLimit;
+// The limits as the board and the announcer give them.
+constexpr platform::ReadLimit kBoardFileLimit{64 * platform::kMebibyte, "a board file"};
+constexpr platform::ReadLimit kCallFileLimit{1 * platform::kMebibyte, "a call file"};
 using Step = platform::TakeStep;
 using testing_support::Exists;
 using testing_support::ReadFile;
@@ -306,8 +308,7 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
         [&](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
             auto started = [&] {
-                auto file =
-                    std::make_unique<DroppedFile>("box/call.txt", platform::kCallFileLimit, clock);
+                auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
                 file->KeepHandledRecordIn("state");
                 return file;
             };
@@ -327,7 +328,7 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
             clock.Advance(platform::kQuietMillis);
             ok = ok && !file->Present();
             // Without the record, a restart would take it again.
-            DroppedFile forgetful("box/call.txt", platform::kCallFileLimit, clock);
+            DroppedFile forgetful("box/call.txt", kCallFileLimit, clock);
             ok = ok && take(forgetful) == "1";
             // The folder lets us delete it now: gone, and its record too.
             return halfway() && ok && !file->Present() && records() == 0;
@@ -557,13 +558,13 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
 TEST(DroppedFile, PutBackIsTakenFirstAndNeverDroppedSilently) {
     TempDir dir;
     platform::ManualClock clock;
-    DroppedFile file("call.txt", platform::kCallFileLimit, clock);
+    DroppedFile file("call.txt", kCallFileLimit, clock);
     WriteFile("call.txt", "1\r\n2\r\n3\r\n");
     ASSERT_EQ(file.Take(), "1\r\n2\r\n3\r\n");
     WriteFile("call.txt", "newer\r\n");
     file.PutBack("2\r\n3\r\n");
     EXPECT_EQ(ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
-    DroppedFile next_start("call.txt", platform::kCallFileLimit, clock);
+    DroppedFile next_start("call.txt", kCallFileLimit, clock);
     EXPECT_EQ(next_start.Take(), "2\r\n3\r\n");
     EXPECT_EQ(next_start.Take(), "newer\r\n");
 

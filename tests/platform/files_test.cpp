@@ -17,6 +17,11 @@
 
 namespace {
 
+// The limits as the board, the settings and the pictures give them.
+constexpr platform::ReadLimit kBoardFileLimit{64 * platform::kMebibyte, "a board file"};
+constexpr platform::ReadLimit kSettingsLimit{1 * platform::kMebibyte, "a settings file"};
+constexpr platform::ReadLimit kPictureLimit{256 * platform::kMebibyte, "a picture"};
+
 using testing_support::TempDir;
 using testing_support::WriteFile;
 using testing_support::WriterProcess;
@@ -43,17 +48,15 @@ TEST(Files, PathsWrittenInFilesAreOpenedHere) {
 TEST(Files, ReadIsRefusedWhileAnotherProcessWrites) {
     TempDir dir;
     WriterProcess writer("board.txt", "first half|second half");
-    EXPECT_THROW(platform::ReadSharedFile("board.txt", platform::kBoardFileLimit),
-                 platform::FileInUse);
+    EXPECT_THROW(platform::ReadSharedFile("board.txt", kBoardFileLimit), platform::FileInUse);
     writer.Close();
-    EXPECT_EQ(platform::ReadSharedFile("board.txt", platform::kBoardFileLimit),
-              "first half|second half");
+    EXPECT_EQ(platform::ReadSharedFile("board.txt", kBoardFileLimit), "first half|second half");
 }
 
 TEST(Files, OpenErrorsCarryTheSystemsReason) {
     TempDir dir;
     try {
-        platform::ReadSharedFile("missing.txt", platform::kSettingsLimit);
+        platform::ReadSharedFile("missing.txt", kSettingsLimit);
         FAIL();
     } catch (const platform::FileError& error) {
         EXPECT_EQ(std::string(error.what()), "No such file or directory");
@@ -74,7 +77,7 @@ TEST_P(HostileFile, IsRefusedAtOnce) {
     TempDir dir;
     GetParam().make("Settings.ini");
     try {
-        platform::ReadSharedFile("Settings.ini", platform::kSettingsLimit);
+        platform::ReadSharedFile("Settings.ini", kSettingsLimit);
         FAIL() << "read";
     } catch (const platform::FileError& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos)
@@ -93,16 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"sparse",
                               [](const char* path) {
                                   WriteFile(path, "");
-                                  ::truncate(path, off_t(platform::kSettingsLimit.max_bytes) + 1);
+                                  ::truncate(path, off_t(kSettingsLimit.max_bytes) + 1);
                               },
                               "is larger than the 1 MiB allowed for a settings file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Files, AFileAtTheCapIsRead) {
     TempDir dir;
-    WriteFile("Settings.ini", std::string(platform::kSettingsLimit.max_bytes, 'x'));
-    EXPECT_EQ(platform::ReadSharedFile("Settings.ini", platform::kSettingsLimit).size(),
-              platform::kSettingsLimit.max_bytes);
+    WriteFile("Settings.ini", std::string(kSettingsLimit.max_bytes, 'x'));
+    EXPECT_EQ(platform::ReadSharedFile("Settings.ini", kSettingsLimit).size(),
+              kSettingsLimit.max_bytes);
 }
 
 TEST(Files, AReadIsAbandonedBetweenSteps) {
@@ -111,11 +114,11 @@ TEST(Files, AReadIsAbandonedBetweenSteps) {
     WriteFile("big.jpg", content);
     std::atomic<bool> cancel{false};
     std::vector<std::uint8_t> bytes;
-    platform::OpenFile("big.jpg", platform::kPictureLimit, platform::WriterCheck::Lease)
+    platform::OpenFile("big.jpg", kPictureLimit, platform::WriterCheck::Lease)
         .ReadAll(bytes, &cancel);
     EXPECT_EQ(bytes.size(), content.size());
     cancel = true;
-    platform::OpenFile file("big.jpg", platform::kPictureLimit, platform::WriterCheck::Lease);
+    platform::OpenFile file("big.jpg", kPictureLimit, platform::WriterCheck::Lease);
     EXPECT_THROW(file.ReadAll(bytes, &cancel), platform::ReadAbandoned);
 }
 

@@ -39,13 +39,13 @@ std::string PathOf(Role role) {
 std::size_t CapOf(Role role) {
     switch (role) {
         case Role::Settings:
-            return platform::kSettingsLimit.max_bytes;
+            return settings::kSettingsLimit.max_bytes;
         case Role::BoardFile:
-            return platform::kBoardFileLimit.max_bytes;
+            return board::kBoardFileLimit.max_bytes;
         case Role::CallFile:
-            return platform::kCallFileLimit.max_bytes;
+            return announcer::kCallFileLimit.max_bytes;
         case Role::Slide:
-            return platform::kPictureLimit.max_bytes;
+            return toolkit::kPictureLimit.max_bytes;
     }
     return 0;
 }

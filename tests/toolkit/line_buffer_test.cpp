@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr platform::ReadLimit kTextLimit{1 * platform::kMebibyte, "a settings file"};
+
 using Lines = std::vector<std::string>;
 
 Lines AllLines(const toolkit::LineBuffer& buffer) {
@@ -58,10 +60,10 @@ TEST(LineBuffer, FailedLoadKeepsTheContent) {
     testing_support::TempDir dir;
     toolkit::LineBuffer buffer;
     buffer.Add("kept");
-    EXPECT_THROW(buffer.LoadFromFile("missing.txt", platform::kSettingsLimit), platform::FileError);
+    EXPECT_THROW(buffer.LoadFromFile("missing.txt", kTextLimit), platform::FileError);
     EXPECT_EQ(AllLines(buffer), Lines{"kept"});
     testing_support::WriteFile("x.txt", "one\r\ntwo\r\n");
-    buffer.LoadFromFile("x.txt", platform::kSettingsLimit);
+    buffer.LoadFromFile("x.txt", kTextLimit);
     EXPECT_EQ(AllLines(buffer), (Lines{"one", "two"}));
 }
 
