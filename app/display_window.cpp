@@ -43,7 +43,7 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
                      [&app] { return app.ScreenSize().width; }}),
       board_(display_mode_, app.Loop().Clock()),
-      announcer_(settings, sound, app.Loop(), display_settings.state_folder) {
+      announcer_(settings_, sound, app.Loop(), display_settings.state_folder) {
     LayOutAsCreated();
     CoverTheScreen();
 }
@@ -108,7 +108,7 @@ void DisplayWindow::CoverTheScreen() {
 void DisplayWindow::StartShowing() {
     background_view.LoadFromFile(kBackgroundFile);
     slide_show_.ListSlides();
-    StartUp(*this);
+    StartUp();
     slide_show_.PrepareNext();
 }
 

@@ -61,8 +61,9 @@ class DisplayWindow : public toolkit::Form {
     // Ends text mode kTextModeMillis after it began.
     toolkit::Timer text_mode_timeout;
 
-    // The values of Settings.ini (defaults until start-up read them).
-    settings::Settings settings;
+    // The values of Settings.ini (defaults until start-up read them). Read once, by the
+    // start-up; the announcer reads the call file's name and the sounds from here.
+    const settings::Settings& Settings() const { return settings_; }
 
     // Called after each tick that may have changed what is on screen (a slide, the mode).
     std::function<void()> OnDisplayTick;
@@ -81,7 +82,11 @@ class DisplayWindow : public toolkit::Form {
     const board::DisplayMode& DisplayMode() const { return display_mode_; }
 
   private:
-    friend void StartUp(DisplayWindow& window);
+    // The start-up sequence, once the background is loaded: reads the settings (a box says
+    // when they cannot be read), starts the slide timer at the slide interval, and lays the
+    // views out for the screen, the frame picture loaded on the way. An error ends it where it
+    // happens. In start_up.cpp.
+    void StartUp();
 
     void LayOutAsCreated();
     void CoverTheScreen();
@@ -98,6 +103,7 @@ class DisplayWindow : public toolkit::Form {
     toolkit::ThreadSignal slide_made_;
     toolkit::PictureWorker slide_worker_;
     toolkit::PictureCache slide_cache_;
+    settings::Settings settings_;
     slides::SlideShow slide_show_;
     board::DisplayMode display_mode_;
     board::BoardPoller board_;

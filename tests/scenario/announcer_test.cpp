@@ -112,7 +112,7 @@ TEST_F(AnnouncerSettings, AnEmptyCallFileNameNeverFindsAFile) {
     WriteFile("call.txt", "0");
     Start();
     RunUntil(5000);
-    EXPECT_TRUE(display->settings.CallFileName.empty());
+    EXPECT_TRUE(display->Settings().CallFileName.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_TRUE(Exists("call.txt"));
 }

@@ -29,7 +29,7 @@ TEST_F(Startup, LaysTheScreenOutFromTheScreenSize) {
     EXPECT_EQ(f.board_text.Left(), 400);
     EXPECT_EQ(f.board_text.Top(), 100);
     EXPECT_EQ(f.board_text.GetConstraints().MaxHeight, 870);
-    EXPECT_EQ(f.settings.SlideSeconds, 15);
+    EXPECT_EQ(f.Settings().SlideSeconds, 15);
     EXPECT_EQ(f.slide_timer.Interval(), 15000u);
     EXPECT_TRUE(f.slide_timer.Enabled() && f.board_poll_timer.Enabled() &&
                 f.call_poll_timer.Enabled());
@@ -124,7 +124,7 @@ TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
     // created.
     EXPECT_FALSE(display->slide_timer.Enabled());
     EXPECT_EQ(display->slide_timer.Interval(), 1000u);
-    EXPECT_TRUE(display->settings.CallFileName.empty());
+    EXPECT_TRUE(display->Settings().CallFileName.empty());
     EXPECT_EQ(display->board_text.Left(), 328);
     EXPECT_EQ(display->slide_view.Left(), 9);
     EXPECT_EQ(ScreenAt(500, 20), toolkit::clBtnFace);
