@@ -3,12 +3,9 @@
 #include <string>
 
 #include "app/start_up.h"
+#include "app/version.h"
 #include "platform/log.h"
 #include "toolkit/colors.h"
-
-#ifndef INFOSCREEN_VERSION
-#define INFOSCREEN_VERSION "dev"
-#endif
 
 namespace app {
 
@@ -77,7 +74,7 @@ void DisplayWindow::LayOutAsCreated() {
     frame_view.SetAnchors(kAllAnchors);
 
     PlaceLabel(version_label, panel, 528, 472, "MS Sans Serif", false, 11, toolkit::clWindowText);
-    version_label.SetCaption("infoscreen " INFOSCREEN_VERSION);
+    version_label.SetCaption(std::string("infoscreen ") + kVersion);
     PlaceLabel(board_text, panel, 328, 120, "Comic Sans MS", true, 200, toolkit::clBackground);
     board_text.SetAlignment(toolkit::Alignment::Center);
 

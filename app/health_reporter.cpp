@@ -3,14 +3,11 @@
 #include <exception>
 #include <utility>
 
+#include "app/version.h"
 #include "monitoring/thumbnail.h"
 #include "platform/jpeg_encoder.h"
 #include "platform/log.h"
 #include "platform/process.h"
-
-#ifndef INFOSCREEN_VERSION
-#define INFOSCREEN_VERSION "dev"
-#endif
 
 namespace app {
 namespace {
@@ -98,7 +95,7 @@ void HealthReporter::MetricsTick() {
 
 monitoring::HealthFigures HealthReporter::Figures() {
     monitoring::HealthFigures figures;
-    figures.version = INFOSCREEN_VERSION;
+    figures.version = kVersion;
     figures.start_time = start_time_;
     form_.FillHealthFigures(figures);
     figures.asleep_on_schedule = Asleep();

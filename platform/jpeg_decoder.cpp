@@ -1,17 +1,12 @@
 #include "platform/jpeg_decoder.h"
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <cstddef>
-#include <cstdio>
-
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include "pixels/resampler.h"
+#include "platform/jpeg_guard.h"
+
+#include <jerror.h>
 
 // Our error codes are libjpeg 6b's (those that the reports show): make sure the library is one.
 static_assert(JPEG_LIB_VERSION == 62 && JERR_INPUT_EMPTY == 42 && JERR_NO_SOI == 53,
@@ -24,9 +19,8 @@ namespace {
 // with a destructor is alive across the jump (the resampler lives in the caller's frame).
 struct DecodeSession {
     jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
+    JpegGuard guard;
     jpeg_progress_mgr progress;
-    std::jmp_buf jump;
     bool created;
     bool too_many_scans;
     bool cancelled;
@@ -42,37 +36,19 @@ DecodeSession* SessionOf(j_common_ptr info) {
                                             offsetof(DecodeSession, info));
 }
 
-// libjpeg's fatal error: never return into libjpeg.
-[[noreturn]] void ExitToGuard(j_common_ptr info) {
-    std::longjmp(SessionOf(info)->jump, 1);
-}
-
-// Warnings and trace messages are ignored, and nothing is printed.
-void IgnoreMessage(j_common_ptr, int) {}
-void IgnoreOutput(j_common_ptr) {}
-
 // Called between steps of the decode: refuses endless progressive files and lets a decode
 // that is no longer wanted stop at once.
 void WatchProgress(j_common_ptr info) {
     DecodeSession* session = SessionOf(info);
     if (session->cancel != nullptr && session->cancel->load(std::memory_order_relaxed)) {
         session->cancelled = true;
-        ExitToGuard(info);
+        JumpToJpegGuard(info);
     }
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->progressive_mode && decompress->input_scan_number > kMaxJpegScans) {
         session->too_many_scans = true;
-        ExitToGuard(info);
+        JumpToJpegGuard(info);
     }
-}
-
-// The one place that calls setjmp. Returns false when libjpeg stopped with a fatal error.
-bool RunGuarded(DecodeSession* session, void (*step)(DecodeSession*)) {
-    if (setjmp(session->jump) != 0) {
-        return false;
-    }
-    step(session);
-    return true;
 }
 
 void CreateAndReadHeader(DecodeSession* session) {
@@ -121,10 +97,7 @@ class Decompressor {
                           const std::atomic<bool>* cancel = nullptr)
         : session_{} {
         session_.cancel = cancel;
-        session_.info.err = jpeg_std_error(&session_.errors);
-        session_.errors.error_exit = ExitToGuard;
-        session_.errors.emit_message = IgnoreMessage;
-        session_.errors.output_message = IgnoreOutput;
+        session_.info.err = InstallJpegGuard(session_.guard);
         session_.progress.progress_monitor = WatchProgress;
         session_.data = data.data();
         session_.size = data.size();
@@ -147,11 +120,11 @@ class Decompressor {
             return JpegError(
                 0, "JPEG picture has more than " + std::to_string(kMaxJpegScans) + " scans");
         }
-        return JpegError(session_.errors.msg_code);
+        return JpegError(session_.guard.manager.msg_code);
     }
 
     JpegHeader ReadHeader() {
-        if (!RunGuarded(&session_, CreateAndReadHeader)) {
+        if (!RunJpegGuarded(session_.guard, &session_, CreateAndReadHeader)) {
             throw LastError();
         }
         return {int(session_.info.image_width), int(session_.info.image_height),
@@ -208,7 +181,7 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<pixels:
     result.bitmap.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     DecodeSession* session = decompressor.session();
     ChooseScale(session, out);
-    if (!RunGuarded(session, StartDecompress)) {
+    if (!RunJpegGuarded(session->guard, session, StartDecompress)) {
         result.error = decompressor.LastError();
         std::fill(result.bitmap.pixels.begin(), result.bitmap.pixels.end(), 0u);
         return result;
@@ -218,7 +191,7 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<pixels:
     pixels::Resampler resampler(scaled_width, scaled_height, out.width, out.height,
                                 result.bitmap.pixels.data());
     session->resampler = &resampler;
-    if (!RunGuarded(session, DecodeRows)) {
+    if (!RunJpegGuarded(session->guard, session, DecodeRows)) {
         result.error = decompressor.LastError();
     }
     result.rows_decoded = session->rows_done;

@@ -1,14 +1,9 @@
 #include "platform/jpeg_encoder.h"
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <cstddef>
-#include <cstdio>
-
-#include <csetjmp>
 #include <cstdlib>
 #include <stdexcept>
 
-#include <jpeglib.h>
+#include "platform/jpeg_guard.h"
 
 namespace platform {
 namespace {
@@ -16,25 +11,13 @@ namespace {
 // What must survive a longjmp out of libjpeg; no object with a destructor is alive across it.
 struct EncodeSession {
     jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    std::jmp_buf jump;
+    JpegGuard guard;
     const pixels::Bitmap* bitmap;
     int quality;
     unsigned char* output;
     unsigned long output_size;
     bool created;
 };
-
-EncodeSession* SessionOf(j_common_ptr info) {
-    return reinterpret_cast<EncodeSession*>(reinterpret_cast<char*>(info) -
-                                            offsetof(EncodeSession, info));
-}
-
-[[noreturn]] void ExitToGuard(j_common_ptr info) {
-    std::longjmp(SessionOf(info)->jump, 1);
-}
-
-void IgnoreOutput(j_common_ptr) {}
 
 void Compress(EncodeSession* session) {
     jpeg_compress_struct& info = session->info;
@@ -57,15 +40,6 @@ void Compress(EncodeSession* session) {
     jpeg_finish_compress(&info);
 }
 
-// The one place that calls setjmp.
-bool RunGuarded(EncodeSession* session) {
-    if (setjmp(session->jump) != 0) {
-        return false;
-    }
-    Compress(session);
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeJpeg(const pixels::Bitmap& bitmap, int quality) {
@@ -75,10 +49,8 @@ std::vector<std::uint8_t> EncodeJpeg(const pixels::Bitmap& bitmap, int quality) 
     EncodeSession session{};
     session.bitmap = &bitmap;
     session.quality = quality;
-    session.info.err = jpeg_std_error(&session.errors);
-    session.errors.error_exit = ExitToGuard;
-    session.errors.output_message = IgnoreOutput;
-    const bool done = RunGuarded(&session);
+    session.info.err = InstallJpegGuard(session.guard);
+    const bool done = RunJpegGuarded(session.guard, &session, Compress);
     if (session.created) {
         jpeg_destroy_compress(&session.info);
     }

@@ -75,15 +75,15 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
         negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
+    // "$", "x" or "0x" (any case) starts hexadecimal digits.
+    std::size_t hex_prefix = 0;
     if (!rest.empty() && (rest.front() == '$' || rest.front() == 'x' || rest.front() == 'X')) {
-        auto pattern = ParseHex(rest.substr(1));
-        if (!pattern) {
-            return std::nullopt;
-        }
-        return std::int32_t(negative ? 0u - *pattern : *pattern);
+        hex_prefix = 1;
+    } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        hex_prefix = 2;
     }
-    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        auto pattern = ParseHex(rest.substr(2));
+    if (hex_prefix != 0) {
+        auto pattern = ParseHex(rest.substr(hex_prefix));
         if (!pattern) {
             return std::nullopt;
         }
