@@ -55,7 +55,7 @@ void DisplayWindow::LayOutAsCreated() {
     SetColor(toolkit::clBtnFace);
     SetWindowState(toolkit::WindowState::Maximized);
     SetPointerHidden(true);  // nobody points at a display
-    OnShow = [this] { StartShowing(); };
+    SetOnShow([this] { StartShowing(); });
 
     panel.SetParent(this);
     panel.SetBounds(0, 0, 894, 488);
@@ -169,8 +169,8 @@ void DisplayWindow::EndTextMode() {
 }
 
 void DisplayWindow::TellDisplayTick() {
-    if (OnDisplayTick) {
-        OnDisplayTick();
+    if (on_display_tick_) {
+        on_display_tick_();
     }
 }
 

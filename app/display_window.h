@@ -66,7 +66,7 @@ class DisplayWindow : public toolkit::Form {
     const settings::Settings& Settings() const { return settings_; }
 
     // Called after each tick that may have changed what is on screen (a slide, the mode).
-    std::function<void()> OnDisplayTick;
+    void SetOnDisplayTick(std::function<void()> handler) { on_display_tick_ = std::move(handler); }
     // What the display shows now.
     monitoring::ScreenActivity Activity() const;
     // The display's state and counts, for the health figures (not the times).
@@ -110,7 +110,8 @@ class DisplayWindow : public toolkit::Form {
     announcer::CallAnnouncer announcer_;
     std::uint64_t slides_shown_ = 0;
     std::uint64_t slide_load_errors_ = 0;
-    std::string last_slide_failure_;  // said in the log while the rotation waits at it
+    std::string last_slide_failure_;
+    std::function<void()> on_display_tick_;  // said in the log while the rotation waits at it
 };
 
 }  // namespace app

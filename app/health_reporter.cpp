@@ -27,8 +27,8 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
       thumbnail_timer_(form.App().Loop()),
       schedule_timer_(form.App().Loop()),
       start_time_(services.wall_clock.UnixSeconds()) {
-    form_.OnDisplayTick = [this] { Check(); };
-    services_.sound.on_start = [this] { Check(); };
+    form_.SetOnDisplayTick([this] { Check(); });
+    services_.sound.SetOnStart([this] { Check(); });
     if (!settings_.metrics_folder.empty()) {
         metrics_timer_.SetInterval(kMetricsInterval);
         metrics_timer_.SetOnTimer([this] { MetricsTick(); });
@@ -50,8 +50,8 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
 }
 
 HealthReporter::~HealthReporter() {
-    form_.OnDisplayTick = nullptr;
-    services_.sound.on_start = nullptr;
+    form_.SetOnDisplayTick(nullptr);
+    services_.sound.SetOnStart(nullptr);
 }
 
 void HealthReporter::Check() {

@@ -52,7 +52,7 @@ void DrawFourLineBoard(benchmark::State& state) {
         // A new text each time, as a new board file brings.
         display.board_text.SetCaption("Окно " + std::to_string(round++ % 9) +
                                       "\rТалон A-015\rTicket B-7\rWindow 3\r");
-        app.Loop().on_idle();
+        app.Loop().Idle();
     }
 }
 BENCHMARK(DrawFourLineBoard)->Unit(benchmark::kMillisecond);

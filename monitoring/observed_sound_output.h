@@ -16,7 +16,8 @@ class ObservedSoundOutput final : public platform::SoundOutput {
   public:
     explicit ObservedSoundOutput(platform::SoundOutput& inner) : inner_(inner) {}
 
-    std::function<void()> on_start;
+    // Called after each sound started (or found no device).
+    void SetOnStart(std::function<void()> handler) { on_start_ = std::move(handler); }
     std::uint64_t SoundsPlayed() const { return played_; }
     std::uint64_t SoundFailures() const { return failures_; }
     // Whether the last sound was played by a device; true before the first.
@@ -26,14 +27,15 @@ class ObservedSoundOutput final : public platform::SoundOutput {
         const std::optional<platform::Millis> length = inner_.Start(name);
         device_up_ = length.has_value();
         ++(device_up_ ? played_ : failures_);
-        if (on_start) {
-            on_start();
+        if (on_start_) {
+            on_start_();
         }
         return length;
     }
     void Finish() override { inner_.Finish(); }
 
   private:
+    std::function<void()> on_start_;
     platform::SoundOutput& inner_;
     std::uint64_t played_ = 0;
     std::uint64_t failures_ = 0;

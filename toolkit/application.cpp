@@ -33,12 +33,12 @@ Application::Application(const platform::Clock& clock, platform::WindowSystem& w
       title_(std::move(title)),
       loop_(clock, windows, options.status),
       options_(options) {
-    loop_.on_event = [this](const platform::WindowEvent& event) { Dispatch(event); };
-    loop_.on_idle = [this] {
+    loop_.SetOnEvent([this](const platform::WindowEvent& event) { Dispatch(event); });
+    loop_.SetOnIdle([this] {
         ShowDeferredReports();
         PaintAll();
-    };
-    loop_.on_error = [this](const std::exception& error) { ShowException(error); };
+    });
+    loop_.SetOnError([this](const std::exception& error) { ShowException(error); });
 }
 
 void Application::WindowShown() {

@@ -138,8 +138,8 @@ void EventLoop::RunHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        if (on_error) {
-            on_error(error);
+        if (on_error_) {
+            on_error_(error);
         }
     }
 }
@@ -155,14 +155,14 @@ std::optional<platform::Millis> EventLoop::NextDue() const {
 }
 
 void EventLoop::Deliver(const platform::WindowEvent& event) {
-    if (on_event) {
-        RunHandler([&] { on_event(event); });
+    if (on_event_) {
+        RunHandler([&] { on_event_(event); });
     }
 }
 
 void EventLoop::Idle() {
-    if (on_idle) {
-        RunHandler(on_idle);
+    if (on_idle_) {
+        RunHandler(on_idle_);
     }
 }
 

@@ -24,11 +24,17 @@ class EventLoop {
     const platform::Clock& Clock() const { return clock_; }
 
     // Everything that escapes a tick handler or an event handler goes here.
-    std::function<void(const std::exception&)> on_error;
+    void SetOnError(std::function<void(const std::exception&)> handler) {
+        on_error_ = std::move(handler);
+    }
     // Window events, one at a time.
-    std::function<void(const platform::WindowEvent&)> on_event;
+    void SetOnEvent(std::function<void(const platform::WindowEvent&)> handler) {
+        on_event_ = std::move(handler);
+    }
     // Runs before each wait: draws what has changed.
-    std::function<void()> on_idle;
+    void SetOnIdle(std::function<void()> handler) { on_idle_ = std::move(handler); }
+    // Runs the idle handler now (tests and benchmarks draw without waiting).
+    void Idle();
 
     // Dispatches until `done` returns true or Quit() was called. A nested loop (a modal box)
     // also ends when the outermost loop's `done` returns true.
@@ -46,6 +52,9 @@ class EventLoop {
     bool WaitingWithoutTicks() const { return waiting_without_ticks_ > 0; }
 
   private:
+    std::function<void(const std::exception&)> on_error_;
+    std::function<void(const platform::WindowEvent&)> on_event_;
+    std::function<void()> on_idle_;
     friend class Timer;
     friend class ThreadSignal;
     void Register(Timer* timer) { timers_.push_back(timer); }
@@ -56,14 +65,13 @@ class EventLoop {
     void Wake() { windows_.Wake(); }
     void DispatchDueTimers();
     void DispatchRaisedSignals();
-    // Runs a tick's or a signal's handler; what it throws goes to on_error.
+    // Runs a tick's or a signal's handler; what it throws goes to the error handler.
     void RunHandler(const std::function<void()>& handler);
     std::optional<platform::Millis> NextDue() const;
     // The earlier of the deadline and the next time to say the loop is alive.
     std::optional<platform::Millis> WakeBy(std::optional<platform::Millis> deadline) const;
     void SayAlive();
     void Deliver(const platform::WindowEvent& event);
-    void Idle();
 
     const platform::Clock& clock_;
     platform::WindowSystem& windows_;

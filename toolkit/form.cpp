@@ -92,9 +92,9 @@ void Form::Show() {
     options.hide_pointer = pointer_hidden_;
     window_ = app_.Windows().CreateWindow(options);
     app_.Register(window_, this);
-    if (OnShow) {
+    if (on_show_) {
         try {
-            OnShow();
+            on_show_();
         } catch (const std::exception& error) {
             app_.ShowException(error);
         }

@@ -37,9 +37,9 @@ class Form : public Control, public WindowClient {
     void SetPointerHidden(bool hidden) { pointer_hidden_ = hidden; }
 
     // The show handler.
-    std::function<void()> OnShow;
+    void SetOnShow(std::function<void()> handler) { on_show_ = std::move(handler); }
 
-    // The show logic: runs OnShow (an error that escapes it goes to the error report and the
+    // The show logic: runs the show handler (an error that escapes it goes to the error report and the
     // rest of it is skipped), then puts the window on screen, maximised if so set.
     void Show();
     platform::WindowId Window() const { return window_; }
@@ -60,6 +60,7 @@ class Form : public Control, public WindowClient {
     void UpdateClientSize();
 
     Application& app_;
+    std::function<void()> on_show_;
     Rect window_bounds_;
     BorderStyle border_style_ = BorderStyle::Sizeable;
     WindowState window_state_ = WindowState::Normal;

@@ -107,7 +107,7 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
 
     // What reached the screen: only the changed parts of each frame are presented.
     pixels::Color ScreenAt(int x, int y) {
-        app.Loop().on_idle();
+        app.Loop().Idle();
         const pixels::Bitmap& shown = windows.Get(display->Window()).frame;
         EXPECT_EQ(shown.At(x, y), display->Frame().At(x, y))
             << "not presented at " << x << ", " << y;

@@ -50,7 +50,7 @@ TEST_F(SignalFixture, RaisesOnAnotherThreadRunTheHandlerOnceOnTheLoopsThread) {
 
 TEST_F(SignalFixture, WhatTheHandlerThrowsGoesToTheLoopsErrorHandler) {
     std::vector<std::string> errors;
-    loop.on_error = [&](const std::exception& error) { errors.push_back(error.what()); };
+    loop.SetOnError([&](const std::exception& error) { errors.push_back(error.what()); });
     signal.SetOnRaised([] { throw std::runtime_error("no such slide"); });
     signal.Raise();
     windows.WakeAt(1000);

@@ -76,7 +76,7 @@ TEST_F(LoopFixture, TicksComeOnlyWhileALoopRunsAndDoNotPileUp) {
 TEST_F(LoopFixture, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
     toolkit::Timer timer(loop);
     int errors = 0;
-    loop.on_error = [&](const std::exception&) { ++errors; };
+    loop.SetOnError([&](const std::exception&) { ++errors; });
     timer.SetOnTimer([] { throw std::runtime_error("boom"); });
     RunUntil(3500);
     EXPECT_EQ(errors, 3);
