@@ -78,14 +78,15 @@ void DisplayWindow::LayOutAsCreated() {
     PlaceLabel(board_text, panel, 328, 120, "Comic Sans MS", true, 200, toolkit::clBackground);
     board_text.SetAlignment(toolkit::Alignment::Center);
 
-    slide_timer.SetEnabled(false);
+    slide_timer.Stop();
     slide_timer.SetOnTimer([this] { TurnSlide(); });
     slide_made_.SetOnRaised([this] { TakeWaitingTurn(); });
     board_poll_timer.SetInterval(kBoardPollMillis);
     board_poll_timer.SetOnTimer([this] { PollBoard(); });
     call_poll_timer.SetInterval(kCallPollMillis);
     call_poll_timer.SetOnTimer([this] { PollCalls(); });
-    text_mode_timeout.SetEnabled(false);
+    text_mode_timeout.Stop();
+    text_mode_timeout.SetSingleShot(true);
     text_mode_timeout.SetInterval(kTextModeMillis);
     text_mode_timeout.SetOnTimer([this] { EndTextMode(); });
 }
@@ -157,9 +158,9 @@ void DisplayWindow::PollBoard() {
 }
 
 void DisplayWindow::PollCalls() {
-    call_poll_timer.SetEnabled(false);
+    call_poll_timer.Stop();
     announcer_.Poll();
-    call_poll_timer.SetEnabled(true);
+    call_poll_timer.Restart();  // the next poll a full interval after the sounds
     TellDisplayTick();
 }
 

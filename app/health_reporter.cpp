@@ -33,19 +33,19 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
         metrics_timer_.SetInterval(kMetricsInterval);
         metrics_timer_.SetOnTimer([this] { MetricsTick(); });
     } else {
-        metrics_timer_.SetEnabled(false);
+        metrics_timer_.Stop();
     }
     if (!settings_.thumbnail_path.empty()) {
         thumbnail_timer_.SetInterval(platform::Millis(settings_.thumbnail_seconds) * 1000);
         thumbnail_timer_.SetOnTimer([this] { WriteThumbnail(); });
     } else {
-        thumbnail_timer_.SetEnabled(false);
+        thumbnail_timer_.Stop();
     }
     if (settings_.opening_hours) {
         schedule_timer_.SetInterval(kScheduleInterval);
         schedule_timer_.SetOnTimer([this] { Check(); });
     } else {
-        schedule_timer_.SetEnabled(false);
+        schedule_timer_.Stop();
     }
 }
 

@@ -9,20 +9,23 @@ void DisplayMode::PlaceViewsForSlides() {
 
 void DisplayMode::StartSlidesAtStartUp() {
     PlaceViewsForSlides();
-    parts_.slide_timer.SetEnabled(true);
+    parts_.slide_timer.Start();
 }
 
 void DisplayMode::EnterSlides() {
     ClearText();
     PlaceViewsForSlides();
-    parts_.slide_timer.SetEnabled(true);
-    parts_.text_mode_timeout.SetEnabled(false);
+    // Back from text mode the slides start a fresh full interval (the timer was stopped); an
+    // "@" in slide mode leaves the running countdown in its phase.
+    parts_.slide_timer.Start();
+    parts_.text_mode_timeout.Stop();
     current_ = Mode::Slides;
 }
 
 void DisplayMode::EnterText(std::string text) {
-    parts_.text_mode_timeout.SetEnabled(true);
-    parts_.slide_timer.SetEnabled(false);
+    // A second text in text mode keeps the running timeout's phase: 120 s from the first.
+    parts_.text_mode_timeout.Start();
+    parts_.slide_timer.Stop();
     parts_.frame_view.SetLeft(kShownViewLeft);
     parts_.slide_view.SetLeft(HiddenViewLeft());
     parts_.board_text.SetCaption(std::move(text));

@@ -57,7 +57,7 @@ MessageBox::MessageBox(Application& app, std::string text, std::string caption, 
       icon_(icon),
       close_timer_(app.Loop()) {
     // Runs only from ShowModal on: a timer without a handler does not run.
-    close_timer_.SetEnabled(false);
+    close_timer_.Stop();
     if (close_after) {
         close_timer_.SetInterval(std::uint32_t(*close_after));
         close_timer_.SetOnTimer([this] { closed_ = true; });
@@ -119,7 +119,7 @@ void MessageBox::ShowModal() {
     app_.Windows().ShowWindow(window_, false);
     app_.WindowShown();
     dirty_ = true;
-    close_timer_.SetEnabled(true);
+    close_timer_.Start();
     app_.Loop().Run([this] { return closed_; });
 }
 

@@ -12,26 +12,38 @@ Timer::~Timer() {
     loop_.Unregister(this);
 }
 
-void Timer::SetEnabled(bool enabled) {
-    if (enabled != enabled_) {
-        enabled_ = enabled;
-        Restart();
+void Timer::Start() {
+    if (!enabled_) {
+        enabled_ = true;
+        Reschedule();
     }
+}
+
+void Timer::Stop() {
+    if (enabled_) {
+        enabled_ = false;
+        Reschedule();
+    }
+}
+
+void Timer::Restart() {
+    enabled_ = true;
+    Reschedule();
 }
 
 void Timer::SetInterval(std::uint32_t interval) {
     if (interval != interval_) {
         interval_ = interval;
-        Restart();
+        Reschedule();
     }
 }
 
 void Timer::SetOnTimer(std::function<void()> handler) {
     on_timer_ = std::move(handler);
-    Restart();
+    Reschedule();
 }
 
-void Timer::Restart() {
+void Timer::Reschedule() {
     due_.reset();
     if (enabled_ && interval_ != 0 && on_timer_) {
         due_ = loop_.Now() + platform::Millis(interval_);
@@ -46,6 +58,9 @@ void Timer::Tick(platform::Millis now) {
         next += (now - next) / interval_ * interval_ + interval_;
     }
     due_ = next;
+    if (single_shot_) {
+        Stop();
+    }
     auto handler = on_timer_;  // the handler may replace itself
     handler();
 }

@@ -10,11 +10,11 @@ namespace toolkit {
 
 class EventLoop;
 
-// A timer of the window: created enabled with an interval of 1000 ms. It runs while it is
-// enabled, has a non-zero interval and has a tick handler. Setting Enabled or Interval to the
-// value it holds does nothing (the phase is kept); any change, and attaching the handler,
-// starts a fresh full interval. Ticks are dispatched by a running event loop, at most one
-// pending per timer.
+// A timer of the window: created started, with an interval of 1000 ms. It ticks while it is
+// started, has a non-zero interval and has a tick handler. Start on a started timer and
+// setting the interval it has do nothing: the phase is kept. Stop then Start, Restart, another
+// interval, and attaching the handler each begin a fresh full interval. Ticks are dispatched
+// by a running event loop, at most one pending per timer, each in phase with the last.
 class Timer {
   public:
     explicit Timer(EventLoop& loop);
@@ -23,7 +23,13 @@ class Timer {
     Timer& operator=(const Timer&) = delete;
 
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
+    // Starts the timer; a started timer goes on in its phase.
+    void Start();
+    void Stop();
+    // A fresh full interval from now, started or not before.
+    void Restart();
+    // A single-shot timer stops itself before its tick's handler runs.
+    void SetSingleShot(bool single_shot) { single_shot_ = single_shot; }
     // Milliseconds, taken as an unsigned 32-bit count.
     std::uint32_t Interval() const { return interval_; }
     void SetInterval(std::uint32_t interval);
@@ -34,12 +40,13 @@ class Timer {
 
   private:
     friend class EventLoop;
-    void Restart();
+    void Reschedule();
     // Called by the loop: the handler runs and the next tick is scheduled in phase.
     void Tick(platform::Millis now);
 
     EventLoop& loop_;
     bool enabled_ = true;
+    bool single_shot_ = false;
     std::uint32_t interval_ = 1000;
     std::function<void()> on_timer_;
     std::optional<platform::Millis> due_;

@@ -118,7 +118,7 @@ TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
     toolkit::Timer announce(app.Loop());
     announce.SetInterval(1000);
     announce.SetOnTimer([&] {
-        announce.SetEnabled(false);
+        announce.Stop();
         app.Loop().WaitWithoutTicks(clock.Now() + 3000);
     });
     on_open = [this] { windows.At(clock.Now() + 50, [this] { windows.PressKey(Key::Enter); }); };
@@ -136,7 +136,7 @@ TEST_F(AppFixture, NoBoxOpensDuringAWaitWithoutTicks) {
     bool tried = false;
     toolkit::Timer announce(app.Loop());
     announce.SetOnTimer([&] {
-        announce.SetEnabled(false);
+        announce.Stop();
         windows.At(clock.Now() + 500, [&] {
             toolkit::MessageBox box(app, "text", "caption", toolkit::MessageIcon::None);
             EXPECT_THROW(box.ShowModal(), std::logic_error);
@@ -189,13 +189,13 @@ TEST(Watchdog, TheLoopSaysItIsAliveDuringAnnouncementsAndNotWhenStuck) {
     toolkit::Timer announce(app.Loop());
     announce.SetInterval(2000);
     announce.SetOnTimer([&] {
-        announce.SetEnabled(false);
+        announce.Stop();
         app.Loop().WaitWithoutTicks(clock.Now() + 5000);  // a long sound: 2 s to 7 s
     });
     toolkit::Timer stuck(app.Loop());
     stuck.SetInterval(8000);
     stuck.SetOnTimer([&] {
-        stuck.SetEnabled(false);
+        stuck.Stop();
         clock.Advance(4000);  // a handler that hangs from 8 s to 12 s
     });
     windows.QuitAt(14000);

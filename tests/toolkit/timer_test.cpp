@@ -35,21 +35,36 @@ TEST_F(LoopFixture, TimerNeedsEnabledIntervalAndHandler) {
     EXPECT_TRUE(ticks.empty());
 }
 
-TEST_F(LoopFixture, SettersActOnlyOnAChange) {
+TEST_F(LoopFixture, StartKeepsThePhaseRestartAndAChangeBeginAFreshInterval) {
     toolkit::Timer timer(loop);
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
     windows.At(1500, [&] {
-        timer.SetEnabled(true);  // same value: phase kept
+        timer.Start();  // started already: phase kept
         timer.SetInterval(1000);
     });
     windows.At(2500, [&] { timer.SetInterval(700); });  // a change restarts the countdown
     windows.At(4000, [&] {
-        timer.SetEnabled(false);
-        timer.SetEnabled(true);
+        timer.Stop();
+        timer.Start();
     });
-    RunUntil(5100);
-    EXPECT_EQ(ticks, (std::vector<platform::Millis>{1000, 2000, 3200, 3900, 4700}));
+    windows.At(5000, [&] { timer.Restart(); });
+    RunUntil(6000);
+    EXPECT_EQ(ticks, (std::vector<platform::Millis>{1000, 2000, 3200, 3900, 4700, 5700}));
+}
+
+TEST_F(LoopFixture, ASingleShotTimerTicksOnceAndCanBeStartedAgain) {
+    toolkit::Timer timer(loop);
+    timer.SetSingleShot(true);
+    std::vector<platform::Millis> ticks;
+    timer.SetOnTimer([&] {
+        ticks.push_back(clock.Now());
+        EXPECT_FALSE(timer.Enabled());  // stopped before the handler runs
+    });
+    RunUntil(3500);
+    timer.Start();
+    RunUntil(6000);
+    EXPECT_EQ(ticks, (std::vector<platform::Millis>{1000, 4500}));
 }
 
 TEST_F(LoopFixture, TicksComeOnlyWhileALoopRunsAndDoNotPileUp) {
