@@ -80,7 +80,7 @@ bool DroppedFile::Pending(const std::string& path) const {
 
 std::optional<FileIdentity> DroppedFile::PendingIdentity(const std::string& path) const {
     FileIdentity identity;
-    if (!IdentityOf(path, identity) || (handled_ && *handled_ == identity)) {
+    if (!IdentityOf(path, identity) || (handled_ && handled_->SameVersion(identity))) {
         return std::nullopt;
     }
     return identity;
@@ -107,7 +107,7 @@ void DroppedFile::RetryDeletingKeptFile() {
         return;
     }
     FileIdentity now;
-    if (!IdentityOf(public_path_, now) || !(now == *handled_)) {
+    if (!IdentityOf(public_path_, now) || !now.SameVersion(*handled_)) {
         SetHandled(std::nullopt);  // gone, or changed: a new request
         return;
     }
@@ -116,7 +116,7 @@ void DroppedFile::RetryDeletingKeptFile() {
         return;  // the folder still refuses
     }
     FileIdentity claimed;
-    if (IdentityOf(private_path_, claimed) && claimed == *handled_) {
+    if (IdentityOf(private_path_, claimed) && claimed.SameVersion(*handled_)) {
         ::unlink(private_path_.c_str());
     } else {
         claim_pending_ = true;  // a newer request took its place: taken at the next call
@@ -131,7 +131,7 @@ std::string DroppedFile::Take() {
             claim_pending_ = false;
         } else if (!IdentityOf(private_path_, identity)) {
             SetAside("it is no regular file");
-        } else if (!(handled_ && *handled_ == identity)) {
+        } else if (!(handled_ && handled_->SameVersion(identity))) {
             try {
                 std::string content = TakeClaimed();
                 claim_busy_since_.reset();
@@ -255,7 +255,7 @@ bool DroppedFile::ClaimHeldTooLong() {
 
 bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
     const Millis now = clock_.Now();
-    if (!last_look_ || !(*last_look_ == identity)) {
+    if (!last_look_ || !last_look_->SameVersion(identity)) {
         last_look_ = identity;
         last_look_at_ = now;
         return false;

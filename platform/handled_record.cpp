@@ -37,7 +37,7 @@ HandledRecord::HandledRecord(const std::string& folder, const std::string& reque
     }
 }
 
-std::optional<FileIdentity> HandledRecord::Recalled() const {
+std::optional<FileIdentity> HandledRecord::Recalled() {
     if (record_path_.empty()) {
         return std::nullopt;
     }
@@ -51,8 +51,7 @@ std::optional<FileIdentity> HandledRecord::Recalled() const {
     FileIdentity now;
     const bool same = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
                                   &recorded.modified_ns) == 3 &&
-                      IdentityOf(request_path_, now) && now.inode == recorded.inode &&
-                      now.size == recorded.size && now.modified_ns == recorded.modified_ns;
+                      IdentityOf(request_path_, now) && now.SameVersion(recorded, Devices::Ignored);
     if (!same) {
         Clear();  // the request went or changed: whatever is there now is new
         return std::nullopt;
@@ -80,7 +79,7 @@ void HandledRecord::Record(const FileIdentity& identity) const {
     }
 }
 
-void HandledRecord::Clear() const {
+void HandledRecord::Clear() {
     if (!record_path_.empty()) {
         ::unlink(record_path_.c_str());
     }

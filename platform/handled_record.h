@@ -16,14 +16,14 @@ class HandledRecord {
     // No folder: nothing is recorded.
     HandledRecord(const std::string& folder, const std::string& request_path);
 
-    // The recorded version when the request path still holds it (the same inode, size and
-    // modification time; the device number of a share may change between boots), with the
-    // identity the file has now; otherwise none, and a stale record is removed.
-    std::optional<FileIdentity> Recalled() const;
+    // The recorded version when the request path still holds it (SameVersion with the
+    // devices ignored: those of a share may change between boots), with the identity the file
+    // has now; otherwise none, and a stale record is removed.
+    std::optional<FileIdentity> Recalled();
     // Records the version (written whole under a temporary name, then renamed); a failure is
     // said on standard error and otherwise ignored.
     void Record(const FileIdentity& identity) const;
-    void Clear() const;
+    void Clear();
 
   private:
     std::string record_path_;  // empty: nothing is recorded

@@ -161,7 +161,7 @@ bool OpenFile::StillUndisturbed() const {
         // While a writer waits for the lease to go, the kernel reports the target type.
         return ::fcntl(descriptor_, F_GETLEASE) == F_RDLCK;
     }
-    return CurrentIdentity() == at_open_;
+    return CurrentIdentity().SameVersion(at_open_);
 }
 
 bool OpenFile::IsSameFileAs(const std::string& path) const {

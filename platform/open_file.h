@@ -9,24 +9,31 @@
 
 namespace platform {
 
+// Whether a version compares the device numbers. A network share may come back under another
+// device number after a reboot, so what is remembered across restarts compares without them.
+enum class Devices { Compared, Ignored };
+
 // What tells one version of a file from another.
 struct FileIdentity {
     long long device = 0, inode = 0, size = 0, modified_ns = 0;
     // The status change time: changed by every write, and by a rename or chmod too.
     long long changed_ns = 0;
-    // The same file with the same content, as far as a writer's changes show: device, inode,
-    // size and modification time. Our own claim of a request (a rename) keeps it.
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified_ns == other.modified_ns;
+
+    // The same file (device and inode), whatever its content.
+    bool SameFile(const FileIdentity& other, Devices devices = Devices::Compared) const {
+        return (devices == Devices::Ignored || device == other.device) && inode == other.inode;
     }
-    // Stricter: also no status change, so not even a writer that set the modification time
-    // back can pass a new content for the old. For pixels kept for a file.
-    bool SameVersion(const FileIdentity& other) const {
-        return *this == other && changed_ns == other.changed_ns;
+    // The one rule for "the same version of a file": the same file with the same size and
+    // modification time, all that a writer's changes show. A rename keeps it, so a request
+    // we claimed (renamed) is still the version we saw.
+    bool SameVersion(const FileIdentity& other, Devices devices = Devices::Compared) const {
+        return SameFile(other, devices) && size == other.size && modified_ns == other.modified_ns;
     }
-    bool SameFile(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode;
+    // The same version not even touched since: no status change either, so not even a writer
+    // that set the modification time back can pass new content for the old. Pixels kept for a
+    // file are reused only for a file untouched since they were decoded.
+    bool Untouched(const FileIdentity& other) const {
+        return SameVersion(other) && changed_ns == other.changed_ns;
     }
 };
 

@@ -59,7 +59,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
             prepared = worker->Take(path, size);
         }
         if (const auto shown = on_screen != nullptr ? on_screen->ShownFile() : std::nullopt;
-            shown && shown->SameVersion(picture->identity_)) {
+            shown && shown->Untouched(picture->identity_)) {
             // Identical file, identical pixels: the picture on screen stays as it is.
             return nullptr;
         }
@@ -71,8 +71,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
                 return picture;
             }
         }
-        if (prepared && !prepared->unchanged &&
-            prepared->identity.SameVersion(picture->identity_)) {
+        if (prepared && !prepared->unchanged && prepared->identity.Untouched(picture->identity_)) {
             if (prepared->header_error) {
                 throw std::runtime_error(*prepared->header_error);
             }

@@ -54,7 +54,7 @@ class Picture {
     // Whole and holding its pixels: drawn, it covers its view; off screen, it is worth keeping.
     bool WholeWithPixels() const { return Whole() && has_rows_; }
     // The one rule of "unchanged": the file whose every pixel this picture shows, which the
-    // same version of the file (FileIdentity::SameVersion) would show again; none while the
+    // same version of the file (FileIdentity::Untouched) would show again; none while the
     // picture is not whole.
     std::optional<platform::FileIdentity> ShownFile() const {
         return Whole() ? std::optional(identity_) : std::nullopt;

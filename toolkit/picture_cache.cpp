@@ -16,7 +16,7 @@ void PictureCache::Erase(std::list<Entry>::iterator entry) {
 std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
                                                  pixels::Size size) {
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-        if (entry->identity.SameVersion(identity) && entry->pixels.width == size.width &&
+        if (entry->identity.Untouched(identity) && entry->pixels.width == size.width &&
             entry->pixels.height == size.height) {
             pixels::Bitmap pixels = std::move(entry->pixels);
             bytes_ -= BytesOf(pixels);

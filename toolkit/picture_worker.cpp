@@ -153,7 +153,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         platform::OpenFile file(request.path, kPictureLimit, platform::WriterCheck::Lease);
         prepared.identity = file.Identity();
         if (std::any_of(request.known.begin(), request.known.end(),
-                        [&](const auto& known) { return known.SameVersion(prepared.identity); })) {
+                        [&](const auto& known) { return known.Untouched(prepared.identity); })) {
             prepared.unchanged = true;
             return prepared;
         }

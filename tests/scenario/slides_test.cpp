@@ -193,7 +193,7 @@ void UntilStatusChanged(const std::string& path, const platform::FileIdentity& b
     for (;;) {
         change();
         platform::FileIdentity now;
-        if (!platform::IdentityOf(path, now) || !now.SameVersion(before) ||
+        if (!platform::IdentityOf(path, now) || !now.Untouched(before) ||
             std::chrono::steady_clock::now() > deadline) {
             return;
         }

@@ -21,7 +21,8 @@ TEST(PictureCache, GivesBackOnlyTheSameVersionAtTheSameSize) {
     cache.Keep("a.jpg", Version(1), Pixels(0xE00000));
     EXPECT_FALSE(cache.Take(Version(1), {100, 99}));
     EXPECT_FALSE(cache.Take(Version(1, 2), {100, 100}));  // a status change: another version
-    EXPECT_EQ(cache.KeptVersion("a.jpg", {100, 100}), Version(1));
+    const auto kept = cache.KeptVersion("a.jpg", {100, 100});
+    EXPECT_TRUE(kept && kept->Untouched(Version(1)));
     EXPECT_FALSE(cache.KeptVersion("a.jpg", {50, 50}));
     std::optional<Bitmap> taken = cache.Take(Version(1), {100, 100});
     ASSERT_TRUE(taken);
