@@ -22,7 +22,7 @@ if [ "${1:-}" = arm64 ]; then
     )
 else
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ccache
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libjpeg62-turbo-dev
     libsystemd-dev
     fonts-comic-neue fonts-dejavu-core

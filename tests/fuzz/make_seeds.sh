@@ -14,3 +14,10 @@ printf 'CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=snd\\gong.wav\r\n' >"$
 printf '1\r\n_2\r\n$A\r\n0x0B\r\n 3\r\n3 \r\n__4\r\n' >"$text/call.txt"
 printf 'A&B\r\nA&&B\n\xd2\xe0\xeb\xee\xed A-015\r@\n\n' >"$text/board.txt"
 printf '\xef\xbb\xbf@\x00after zero' >"$text/bom.txt"
+mkdir -p settings_fuzz board_fuzz hours_fuzz
+cp "$text/settings.ini" settings_fuzz/settings.ini
+printf 'CallFile=\xe2\xfb\xe7\xee\xe2\\call.txt\nInterval=0x0A\n\nSound0=\n' >settings_fuzz/cyrillic.ini
+cp "$text/board.txt" board_fuzz/board.txt
+cp "$text/bom.txt" board_fuzz/bom.txt
+printf 'Mon-Fri 08:00-20:00, Sat 09:00-15:00' >hours_fuzz/week.txt
+printf 'sat-MON 20:00-02:00,Sun 00:00-24:00' >hours_fuzz/round.txt

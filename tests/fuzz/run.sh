@@ -5,10 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-20}
+targets=(jpeg_fuzz text_fuzz settings_fuzz board_fuzz hours_fuzz)
+# INFOSCREEN_CMAKE_ARGS: more arguments for cmake (./test passes the compiler cache).
+# shellcheck disable=SC2086
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DINFOSCREEN_FUZZ=ON -DINFOSCREEN_TESTS=OFF -DINFOSCREEN_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target jpeg_fuzz text_fuzz -j"$(nproc)"
-for target in jpeg_fuzz text_fuzz; do
+    -DINFOSCREEN_FUZZ=ON -DINFOSCREEN_TESTS=OFF -DINFOSCREEN_BENCH=OFF \
+    ${INFOSCREEN_CMAKE_ARGS:-} >/dev/null
+cmake --build build-fuzz --target "${targets[@]}" -j"$(nproc)"
+for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target"
     "build-fuzz/$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 \
         "build-fuzz/corpus/$target" "tests/fuzz/seeds/$target" 2>"build-fuzz/$target.log" || {
