@@ -39,8 +39,8 @@ class Form : public Control, public WindowClient {
     // The show handler.
     void SetOnShow(std::function<void()> handler) { on_show_ = std::move(handler); }
 
-    // The show logic: runs the show handler (an error that escapes it goes to the error report and the
-    // rest of it is skipped), then puts the window on screen, maximised if so set.
+    // The show logic: runs the show handler (an error that escapes it goes to the error report and
+    // the rest of it is skipped), then puts the window on screen, maximised if so set.
     void Show();
     platform::WindowId Window() const { return window_; }
 
