@@ -265,5 +265,45 @@ INSTANTIATE_TEST_SUITE_P(
                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A turn whose slide is still in the making (the worker held from 9 s to 25 s, as behind a slow
+// share) waits for it without holding anything else up: a call plays meanwhile, the slide
+// appears the moment it is made, and the rotation keeps its phase.
+TEST_F(Slides, ATurnWaitsForItsSlideWhileCallsGoOn) {
+    WriteDemo(10, {0xE00000, 0x00C000});
+    Start();
+    HoldSlideWorker(9000, 25000);
+    At(20001, [&] {
+        EXPECT_TRUE(display->SlideShow().Waiting());
+        EXPECT_TRUE(Near(Shown(), 0xE00000));  // the first slide stays
+    });
+    Drop(20500, "call.txt", "1");
+    At(24999, [&] { EXPECT_TRUE(display->SlideShow().Waiting()); });
+    At(25001, [&] {
+        EXPECT_FALSE(display->SlideShow().Waiting());
+        EXPECT_EQ(display->SlideShow().NextIndex(), 2u);
+        EXPECT_TRUE(Near(Shown(), 0x00C000));
+        EXPECT_EQ(display->slide_timer.Due(), 30000);
+    });
+    RunUntil(26000);
+    EXPECT_EQ(sound.played.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The program ends while a turn waits for a slide that is never made: it ends at once, the
+// worker stopped with it.
+TEST_F(Slides, AnEndWhileATurnWaitsForItsSlideIsClean) {
+    WriteDemo(10, {0xE00000, 0x00C000});
+    Start();
+    HoldSlideWorker(9000, 1'000'000);
+    At(21000, [&] {
+        ASSERT_TRUE(display->SlideShow().Waiting());
+        app.Terminate();
+    });
+    RunUntil(30000);
+    EXPECT_EQ(clock.Now(), 21000);
+    display.reset();  // joins the held worker
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace scenario
