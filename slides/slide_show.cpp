@@ -33,13 +33,8 @@ void SlideShow::PrepareNext() {
     // After the last slide comes a turn that only starts the count again, then the first.
     const std::size_t next = next_ < paths_.size() ? next_ : 0;
     const pixels::Size size{view_.Width(), view_.Height()};
-    std::vector<platform::FileIdentity> known;
-    for (auto identity : {view_.ShownFile(), cache_.KeptVersion(paths_[next], size)}) {
-        if (identity) {
-            known.push_back(*identity);
-        }
-    }
-    worker_.Prepare(paths_[next], size, std::move(known));
+    const toolkit::PixelSources sources{view_.CurrentPicture(), &cache_, &worker_};
+    worker_.Prepare(paths_[next], size, sources.Known(paths_[next], size));
 }
 
 }  // namespace slides

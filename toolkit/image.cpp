@@ -5,7 +5,7 @@ namespace toolkit {
 void Image::LoadFromFile(const std::string& path, PictureWorker* worker, PictureCache* cache) {
     std::unique_ptr<Picture> loaded;
     try {
-        loaded = Picture::LoadFromFile(path, worker, {Width(), Height()}, picture_.get(), cache);
+        loaded = Picture::LoadFromFile(path, {Width(), Height()}, {picture_.get(), cache, worker});
     } catch (...) {
         if (cache != nullptr) {
             cache->Forget(path);

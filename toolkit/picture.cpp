@@ -41,9 +41,24 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
     return std::nullopt;
 }
 
-std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureWorker* worker,
-                                               pixels::Size size, const Picture* on_screen,
-                                               PictureCache* cache) {
+std::vector<platform::FileIdentity> PixelSources::Known(const std::string& path,
+                                                        pixels::Size size) const {
+    std::vector<platform::FileIdentity> known;
+    if (on_screen != nullptr) {
+        if (const auto shown = on_screen->ShownFile()) {
+            known.push_back(*shown);
+        }
+    }
+    if (cache != nullptr) {
+        if (const auto kept = cache->KeptVersion(path, size)) {
+            known.push_back(*kept);
+        }
+    }
+    return known;
+}
+
+std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::Size size,
+                                               PixelSources sources) {
     const std::string extension = ExtensionOf(path);
     if (!PictureFormats::Find(extension)) {
         throw std::runtime_error("Unknown picture file extension (." + extension + ")");
@@ -54,24 +69,25 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, PictureW
         // Opened at its turn whatever was prepared or kept: the file decides what is shown.
         platform::OpenFile file(path, kPictureLimit, platform::WriterCheck::Lease);
         picture->identity_ = file.Identity();
+        const platform::FileIdentity& now = picture->identity_;
         std::optional<PreparedPicture> prepared;
-        if (worker != nullptr) {
-            prepared = worker->Take(path, size);
+        if (sources.worker != nullptr) {
+            prepared = sources.worker->Take(path, size);  // taken whatever comes of it
         }
-        if (const auto shown = on_screen != nullptr ? on_screen->ShownFile() : std::nullopt;
-            shown && shown->Untouched(picture->identity_)) {
-            // Identical file, identical pixels: the picture on screen stays as it is.
-            return nullptr;
+        if (sources.on_screen != nullptr) {
+            if (const auto shown = sources.on_screen->ShownFile(); shown && shown->Untouched(now)) {
+                return nullptr;  // identical file, identical pixels: the picture stays
+            }
         }
-        if (cache != nullptr) {
-            if (std::optional<pixels::Bitmap> kept = cache->Take(picture->identity_, size)) {
+        if (sources.cache != nullptr) {
+            if (std::optional<pixels::Bitmap> kept = sources.cache->Take(now, size)) {
                 picture->decoded_ = true;
                 picture->has_rows_ = true;
                 picture->bitmap_ = std::move(*kept);
                 return picture;
             }
         }
-        if (prepared && !prepared->unchanged && prepared->identity.Untouched(picture->identity_)) {
+        if (prepared && !prepared->unchanged && prepared->identity.Untouched(now)) {
             if (prepared->header_error) {
                 throw std::runtime_error(*prepared->header_error);
             }

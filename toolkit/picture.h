@@ -22,6 +22,22 @@ class PictureFormats {
     static std::optional<std::string> Find(const std::string& extension);
 };
 
+class Picture;
+
+// Where the pixels of a file may come from instead of a read and a decode: the picture on
+// screen (which then simply stays), the cache, the worker. All of them follow one rule: pixels
+// are reused only when they were made from a version of the file untouched since
+// (FileIdentity::Untouched) and at the size asked.
+struct PixelSources {
+    const Picture* on_screen = nullptr;
+    PictureCache* cache = nullptr;
+    PictureWorker* worker = nullptr;
+
+    // The versions of the file at `path` whose pixels at `size` are had already, on screen or
+    // kept: preparing them would be wasted, so the worker is told to skip them.
+    std::vector<platform::FileIdentity> Known(const std::string& path, pixels::Size size) const;
+};
+
 // A JPEG picture loaded from a file: its bytes and header at once, its pixels decoded at the
 // first drawing and kept for later ones. The pixels are kept at the size they are drawn at,
 // which is what stretching the full picture gives, for a fraction of the memory and time.
@@ -30,15 +46,11 @@ class Picture {
     // Loads the file at `path` (a path of this system: "\" is no separator here) and reads
     // its header. Throws std::runtime_error with the loader's text: "Unknown picture file
     // extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d". The file is always
-    // opened; where `cache` keeps this very version of the file (its full identity) at `size`,
-    // or `worker` has prepared it for `size`, its pixels are taken from there instead of being
-    // read and decoded again. Returns null when the file is `on_screen`'s, unchanged: the
-    // picture on screen stays.
-    static std::unique_ptr<Picture> LoadFromFile(const std::string& path,
-                                                 PictureWorker* worker = nullptr,
-                                                 pixels::Size size = {},
-                                                 const Picture* on_screen = nullptr,
-                                                 PictureCache* cache = nullptr);
+    // opened, and the file decides: returns null when it is the one on screen, untouched (the
+    // picture on screen stays); otherwise takes the pixels the cache keeps or the worker made
+    // for it at `size`, and only without either reads it (to decode at the first drawing).
+    static std::unique_ptr<Picture> LoadFromFile(const std::string& path, pixels::Size size = {},
+                                                 PixelSources sources = {});
 
     // Decodes for drawing at `size`, unless the pixels are at that size already. Returns the
     // decoder's error message on the first decoding only, when it failed (the rows decoded

@@ -50,10 +50,10 @@ TEST(Picture, DecodedWhenDrawnAndKeptWhileItsFileIsUntouched) {
     ASSERT_NE(shown->Pixels(), nullptr);
     EXPECT_EQ(shown->Pixels()->width, 32);
     EXPECT_TRUE(shown->WholeWithPixels());
-    EXPECT_EQ(Picture::LoadFromFile("a.jpg", nullptr, {32, 18}, shown.get()), nullptr);
+    EXPECT_EQ(Picture::LoadFromFile("a.jpg", {32, 18}, {shown.get()}), nullptr);
 
     testing_support::ReplaceFile("a.jpg", SolidJpeg(64, 36, 0x00C000));
-    std::unique_ptr<Picture> next = Picture::LoadFromFile("a.jpg", nullptr, {32, 18}, shown.get());
+    std::unique_ptr<Picture> next = Picture::LoadFromFile("a.jpg", {32, 18}, {shown.get()});
     ASSERT_TRUE(next);
     next->Decode({32, 18});
     EXPECT_TRUE(testing_support::Near(next->Pixels()->At(5, 5), 0x00C000));
