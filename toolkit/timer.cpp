@@ -26,6 +26,26 @@ void Timer::Stop() {
     }
 }
 
+void Timer::Pause() {
+    if (due_) {
+        paused_due_ = due_;
+        due_.reset();
+    }
+}
+
+void Timer::Resume() {
+    if (!paused_due_) {
+        return;
+    }
+    platform::Millis next = *paused_due_;
+    paused_due_.reset();
+    const platform::Millis now = loop_.Now();
+    if (next < now) {
+        next += (now - next + interval_ - 1) / interval_ * interval_;
+    }
+    due_ = next;
+}
+
 void Timer::Restart() {
     enabled_ = true;
     Reschedule();
@@ -45,6 +65,7 @@ void Timer::SetOnTimer(std::function<void()> handler) {
 
 void Timer::Reschedule() {
     due_.reset();
+    paused_due_.reset();
     if (enabled_ && interval_ != 0 && on_timer_) {
         due_ = loop_.Now() + platform::Millis(interval_);
     }

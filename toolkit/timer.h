@@ -28,6 +28,12 @@ class Timer {
     void Stop();
     // A fresh full interval from now, started or not before.
     void Restart();
+    // Rests a started timer without losing its phase: no tick comes until Resume, which makes
+    // the next tick the first of its phase at or after that moment. For a poll that waits for
+    // word of a change: its ticks keep the times they would have had.
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused_due_.has_value(); }
     // A single-shot timer stops itself before its tick's handler runs.
     void SetSingleShot(bool single_shot) { single_shot_ = single_shot; }
     // Milliseconds, taken as an unsigned 32-bit count.
@@ -50,6 +56,7 @@ class Timer {
     std::uint32_t interval_ = 1000;
     std::function<void()> on_timer_;
     std::optional<platform::Millis> due_;
+    std::optional<platform::Millis> paused_due_;  // the tick that a pause held back
 };
 
 }  // namespace toolkit

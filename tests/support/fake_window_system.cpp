@@ -105,6 +105,11 @@ std::optional<platform::WindowEvent> FakeWindowSystem::WaitEvent(
             auto action = std::move(next->second);
             actions_.erase(next);
             action();
+            // Once the actions of this moment ran, the program looks again at what it waits
+            // for: they may have started, paused or resumed a timer.
+            if (actions_.empty() || actions_.begin()->first > clock_.Now()) {
+                return std::nullopt;
+            }
             continue;
         }
         if (!deadline) {

@@ -53,6 +53,25 @@ TEST_F(LoopFixture, StartKeepsThePhaseRestartAndAChangeBeginAFreshInterval) {
     EXPECT_EQ(ticks, (std::vector<platform::Millis>{1000, 2000, 3200, 3900, 4700, 5700}));
 }
 
+// A paused poll resumes on its own grid: the next tick at or after the word, never sooner
+// than the one it held back.
+TEST_F(LoopFixture, APausedTimerResumesInItsPhase) {
+    toolkit::Timer timer(loop);
+    timer.SetInterval(200);
+    std::vector<platform::Millis> ticks;
+    timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
+    windows.At(450, [&] { timer.Pause(); });
+    windows.At(1130, [&] { timer.Resume(); });  // next tick of the grid: 1200
+    windows.At(1250, [&] { timer.Pause(); });   // holds back 1400
+    windows.At(1300, [&] { timer.Resume(); });  // still 1400
+    windows.At(1450, [&] { timer.Pause(); });
+    windows.At(1600, [&] { timer.Resume(); });  // on the grid: at once
+    windows.At(1700, [&] { timer.Pause(); });
+    windows.At(1750, [&] { timer.Restart(); });  // a fresh interval ends the pause
+    RunUntil(2000);
+    EXPECT_EQ(ticks, (std::vector<platform::Millis>{200, 400, 1200, 1400, 1600, 1950}));
+}
+
 TEST_F(LoopFixture, ASingleShotTimerTicksOnceAndCanBeStartedAgain) {
     toolkit::Timer timer(loop);
     timer.SetSingleShot(true);
