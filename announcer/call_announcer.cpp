@@ -19,8 +19,23 @@ std::optional<std::int32_t> SoundNumber(std::string line) {
 }
 
 CallAnnouncer::CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
-                             toolkit::EventLoop& loop, std::string state_folder)
-    : values_(values), sound_(sound), loop_(loop), state_folder_(std::move(state_folder)) {}
+                             toolkit::EventLoop& loop, std::string state_folder,
+                             std::function<void()> news)
+    : values_(values),
+      sound_(sound),
+      loop_(loop),
+      news_(std::move(news)),
+      state_folder_(std::move(state_folder)) {}
+
+bool CallAnnouncer::MayRest() {
+    if (!call_file_) {
+        // No call file is named, or its name names nothing here: nothing to look for. The
+        // settings are read once, at the start.
+        return true;
+    }
+    // The news first: a file that comes after this look is told again.
+    return watch_ && watch_->Watching() && !watch_->TakeNews() && call_file_->Idle();
+}
 
 void CallAnnouncer::Poll() {
     announcing_ = true;
@@ -43,6 +58,10 @@ void CallAnnouncer::PlayAll() {
             call_file_ =
                 std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
             call_file_->KeepHandledRecordIn(state_folder_);
+            watch_.reset();
+            if (news_) {
+                watch_ = std::make_unique<platform::FolderWatch>(*path, news_);
+            }
         } else {
             platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +
                               "\" has a byte that is no character in Windows-1251; no call "

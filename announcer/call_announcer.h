@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dropped_file.h"
+#include "platform/folder_watch.h"
 #include "platform/sound_output.h"
 #include "settings/settings.h"
 #include "toolkit/event_loop.h"
@@ -28,15 +29,27 @@ class CallAnnouncer {
   public:
     // The call file's name is read from `values` at every poll. A call file that was played
     // but could not be deleted is recorded in `state_folder` (if any), so that a restart does
-    // not play it again.
+    // not play it again. With `news`, the call file's folder is watched, and `news` is called
+    // (from the watch's thread) when a file may have come there.
     CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
-                  toolkit::EventLoop& loop, std::string state_folder = {});
+                  toolkit::EventLoop& loop, std::string state_folder = {},
+                  std::function<void()> news = {});
 
     // One poll: takes the call file if there is one and plays its sounds one after another
     // with a second's pause after each. While sounds play no tick runs, but the window keeps
     // answering the window system. When the program ends during the run, the lines not yet
     // started go back as a request. Lets no error escape.
     void Poll();
+
+    // After a poll: true when the polls may rest until `news`, as the call file's folder is
+    // watched and nothing is there to look at (or no call file is named).
+    bool MayRest();
+    // Reads the watch's news at once (tests on virtual time).
+    void DrainNews() {
+        if (watch_) {
+            watch_->Drain();
+        }
+    }
 
     // True from the start of a poll to its end: sounds may be playing.
     bool Announcing() const { return announcing_; }
@@ -55,6 +68,8 @@ class CallAnnouncer {
     platform::SoundOutput& sound_;
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
+    std::function<void()> news_;
+    std::unique_ptr<platform::FolderWatch> watch_;
     std::string call_file_name_;
     // Sound names (as written) already said to name nothing here: each is said once.
     std::set<std::string> unreadable_names_told_;

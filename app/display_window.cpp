@@ -34,13 +34,15 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       call_poll_timer(app.Loop()),
       text_mode_timeout(app.Loop()),
       slide_made_(app.Loop()),
+      request_news_(app.Loop()),
       slide_worker_(&app.Loop().Clock(), [this] { slide_made_.Raise(); }),
       slide_cache_(display_settings.slide_cache_bytes),
       slide_show_(slide_view, slide_worker_, slide_cache_),
       display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
                      [&app] { return app.ScreenSize().width; }}),
-      board_(display_mode_, app.Loop().Clock()),
-      announcer_(settings_, sound, app.Loop(), display_settings.state_folder) {
+      board_(display_mode_, app.Loop().Clock(), [this] { request_news_.Raise(); }),
+      announcer_(settings_, sound, app.Loop(), display_settings.state_folder,
+                 [this] { request_news_.Raise(); }) {
     LayOutAsCreated();
     CoverTheScreen();
 }
@@ -81,6 +83,13 @@ void DisplayWindow::LayOutAsCreated() {
     slide_timer.Stop();
     slide_timer.SetOnTimer([this] { TurnSlide(); });
     slide_made_.SetOnRaised([this] { TakeWaitingTurn(); });
+    // The polls rest while their folders are watched and hold nothing; word of a change
+    // resumes them on their own 200 ms and 1 s grids, so a request is taken at the very tick
+    // it would have been taken at had they never rested.
+    request_news_.SetOnRaised([this] {
+        board_poll_timer.Resume();
+        call_poll_timer.Resume();
+    });
     board_poll_timer.SetInterval(kBoardPollMillis);
     board_poll_timer.SetOnTimer([this] { PollBoard(); });
     call_poll_timer.SetInterval(kCallPollMillis);
@@ -148,6 +157,9 @@ void DisplayWindow::TakeWaitingTurn() {
 
 void DisplayWindow::PollBoard() {
     board_.Poll();
+    if (board_.MayRest()) {
+        board_poll_timer.Pause();
+    }
     if (display_mode_.Current() == board::Mode::Text) {
         // Text mode drops a turn still waiting for its slide: the slide comes at the first
         // turn after the return, a full interval later, even if text mode ends before it is
@@ -161,11 +173,15 @@ void DisplayWindow::PollCalls() {
     call_poll_timer.Stop();
     announcer_.Poll();
     call_poll_timer.Restart();  // the next poll a full interval after the sounds
+    if (announcer_.MayRest()) {
+        call_poll_timer.Pause();
+    }
     TellDisplayTick();
 }
 
 void DisplayWindow::EndTextMode() {
     board_.ReturnToSlides();
+    board_poll_timer.Resume();  // a board file the folder kept is shown again
     TellDisplayTick();
 }
 

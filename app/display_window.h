@@ -76,6 +76,11 @@ class DisplayWindow : public toolkit::Form {
     // Blocks until the slide worker has nothing in the making (for tests on virtual time, on
     // which its work takes no time).
     void WaitForSlideWorker() { slide_worker_.WaitIdle(); }
+    // Reads the request folders' news at once (for tests on virtual time).
+    void DrainRequestNews() {
+        board_.DrainNews();
+        announcer_.DrainNews();
+    }
     // Holds the slide worker back from starting anything (for tests: a slide as slow as they
     // like). Not to be combined with WaitForSlideWorker while held.
     void HoldSlideWorker(bool held) { slide_worker_.Hold(held); }
@@ -101,6 +106,8 @@ class DisplayWindow : public toolkit::Form {
 
     // Raised by the worker's thread; declared first, as the worker may raise it until it ends.
     toolkit::ThreadSignal slide_made_;
+    // Raised by the request folders' watches: a board or call file may have come.
+    toolkit::ThreadSignal request_news_;
     toolkit::PictureWorker slide_worker_;
     toolkit::PictureCache slide_cache_;
     settings::Settings settings_;

@@ -19,6 +19,7 @@ void DisplayWindow::StartUp() {
     if (!settings::ReadSettings(settings_)) {
         app.MessageBox(kSettingsUnreadable, app.Title(), toolkit::MessageIcon::None);
     }
+    call_poll_timer.Resume();  // the call file's name is known now
     // A 32-bit product, taken as an unsigned count of milliseconds.
     slide_timer.SetInterval(std::uint32_t(settings_.SlideSeconds) * 1000u);
     slide_show_.StartFromFirst();

@@ -25,8 +25,18 @@ BoardRequest ParseBoardFile(std::string_view file) {
     return {false, BoardText(lines)};
 }
 
-BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock)
-    : mode_(mode), board_file_(kBoardFileName, kBoardFileLimit, clock) {}
+BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
+                         std::function<void()> news)
+    : mode_(mode), board_file_(kBoardFileName, kBoardFileLimit, clock) {
+    if (news) {
+        watch_ = std::make_unique<platform::FolderWatch>(kBoardFileName, std::move(news));
+    }
+}
+
+bool BoardPoller::MayRest() {
+    // The news first: a file that comes after this look is told again.
+    return watch_ && watch_->Watching() && !watch_->TakeNews() && board_file_.Idle();
+}
 
 void BoardPoller::Poll() {
     try {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "board/display_mode.h"
 #include "platform/clock.h"
 #include "platform/dropped_file.h"
+#include "platform/folder_watch.h"
 #include "toolkit/line_buffer.h"
 
 namespace board {
@@ -33,8 +36,10 @@ std::string BoardText(const toolkit::LineBuffer& lines);
 // Polls for the board file and switches the display mode by what it says.
 class BoardPoller {
   public:
-    // The clock times the quiet-file rule of the board file.
-    BoardPoller(DisplayMode& mode, const platform::Clock& clock);
+    // The clock times the quiet-file rule of the board file. With `news`, the board file's
+    // folder is watched, and `news` is called (from the watch's thread) when a file may have
+    // come there.
+    BoardPoller(DisplayMode& mode, const platform::Clock& clock, std::function<void()> news = {});
 
     // The poll of the board file: one existence test, and ShowBoardFile when the file is
     // there. Lets no error escape.
@@ -50,12 +55,23 @@ class BoardPoller {
     // changes. No guard: errors go to the error report.
     void ReturnToSlides();
 
+    // After a poll: true when the polls may rest until `news`, as the folder is watched and
+    // nothing is there to look at.
+    bool MayRest();
+    // Reads the watch's news at once (tests on virtual time).
+    void DrainNews() {
+        if (watch_) {
+            watch_->Drain();
+        }
+    }
+
     // What became of the board files so far.
     const platform::DroppedFile::Tally& RequestCounts() const { return board_file_.Counts(); }
 
   private:
     DisplayMode& mode_;
     platform::DroppedFile board_file_;
+    std::unique_ptr<platform::FolderWatch> watch_;
 };
 
 }  // namespace board

@@ -86,6 +86,10 @@ std::optional<FileIdentity> DroppedFile::PendingIdentity(const std::string& path
     return identity;
 }
 
+bool DroppedFile::Idle() const {
+    return !claim_pending_ && !handled_ && !AnythingAt(public_path_);
+}
+
 bool DroppedFile::Present() {
     RetryDeletingKeptFile();
     if (claim_pending_ && AnythingAt(private_path_)) {

@@ -61,6 +61,9 @@ class DroppedFile {
     // that replaced it meanwhile is never deleted unread): a queue program that waits for the file
     // to go sees it go once the folder lets us.
     bool Present();
+    // Nothing to look at: no file at the public name, no claim left to finish, no taken file
+    // that the folder kept. A poll may rest until word that something came.
+    bool Idle() const;
 
     // Takes the oldest pending request and returns its content; the file is gone afterwards
     // (or, where it cannot be deleted, marked as handled). Throws FileInUse while a writer is

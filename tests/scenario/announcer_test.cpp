@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "tests/scenario/harness.h"
 #include "tests/support/writer_process.h"
 
@@ -115,6 +117,23 @@ TEST_F(AnnouncerSettings, AnEmptyCallFileNameNeverFindsAFile) {
     EXPECT_TRUE(display->Settings().CallFileName.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_TRUE(Exists("call.txt"));
+}
+
+// The call file's folder replaced while the polls rest: the new folder is watched, and a call
+// dropped there is taken at its usual tick.
+TEST_F(AnnouncerSettings, AReplacedCallFolderIsWatchedAgain) {
+    WriteDemo();
+    WriteSettings("CallFile=calls\\call.txt\r\nInterval=10\r\nSound0=a.wav\r\n");
+    std::filesystem::create_directory("calls");
+    Start();
+    At(3500, [&] {
+        EXPECT_TRUE(display->call_poll_timer.Paused());
+        std::filesystem::rename("calls", "old-calls");
+        std::filesystem::create_directory("calls");
+    });
+    Drop(6500, "calls/call.txt", "0");
+    RunUntil(8000);
+    EXPECT_EQ(sound.played, (Played{{"a.wav", 7000}}));
 }
 
 TEST_F(AnnouncerSettings, WindowsPathsAndAFailedSettingsReading) {

@@ -70,6 +70,28 @@ TEST_F(Board, AtSignEndsTextModeAtOnce) {
     RunUntil(4300);
 }
 
+// With nothing in the watched folder the polls rest, and no tick wakes the program for them; a
+// file that comes is taken at the very poll tick it would have been taken at, and a file still
+// held by its writer is looked at on every tick.
+TEST_F(Board, ThePollsRestUntilAFileComesAndKeepTheirTicks) {
+    std::unique_ptr<testing_support::WriterProcess> writer;
+    At(3000, [&] {
+        EXPECT_TRUE(display->board_poll_timer.Paused());
+        EXPECT_TRUE(display->call_poll_timer.Paused());
+    });
+    Board_(5050, "text");
+    At(5199, [&] { EXPECT_TRUE(SlideMode()); });
+    At(5201, [&] { EXPECT_TRUE(TextMode()); });
+    At(6000, [&] { writer = std::make_unique<testing_support::WriterProcess>("vivod.txt", "x"); });
+    At(7000, [&] {
+        EXPECT_FALSE(display->board_poll_timer.Paused());
+        EXPECT_EQ(display->board_poll_timer.Due(), 7000);  // every tick, on the grid
+        writer->Close();
+    });
+    At(7201, [&] { EXPECT_EQ(display->board_text.Caption(), "x\r"); });
+    RunUntil(7300);
+}
+
 // The turn at 20 s finds slide b still in the making (the worker held till 22 s); text mode
 // comes and goes before it is made. The late slide does not cut the next interval short: the
 // rotation goes on a full interval after the return, as when nothing waited.

@@ -45,6 +45,9 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
             if (display && !worker_held_) {
                 display->WaitForSlideWorker();
             }
+            if (display) {
+                display->DrainRequestNews();
+            }
         };
     }
     ~Harness() override { display.reset(); }
