@@ -1,12 +1,14 @@
 // The slide change, on photo-like pictures of 1920x1080, 4000x3000 and 6000x4000 (baseline)
-// and 6000x4000 (progressive), for the 1880x990 slide view of a 1920x1080 screen:
+// and 6000x4000 (progressive), in 4:2:0 and in 4:4:4 (full chroma, quality 90, as design tools
+// export slides), for the 1880x990 slide view of a 1920x1080 screen:
 //   PreparedTurn: the UI thread's part when the worker has prepared the slide: open the file,
 //                 check it is unchanged, take the pixels, draw them.
 //   AgainstFloor: in turn, the floor (libjpeg's own DCT-scaled decode of the same file already
 //                 in memory, at the same scale, rows into a warm buffer, nothing else), the
 //                 worker's part (read the file into its kept buffer, read the header, decode
-//                 and resample into a reused bitmap) and the cold turn (the UI thread doing it
-//                 all, as when the file changed since it was prepared).
+//                 and resample into a reused bitmap), the worker's part into fresh memory (as
+//                 for a slide the cache then keeps: its pages are new), and the cold turn (the
+//                 UI thread doing it all, as when the file changed since it was prepared).
 //   Filter:       the resampler alone on the rows that libjpeg gives at that scale.
 //   CopyFloor:    what showing a kept slide cannot cost less than: its pixels copied once into
 //                 the screen, from 8 kept slides in turn, with the caches filled by other data
@@ -49,23 +51,26 @@ pixels::Color PhotoPixel(int x, int y) {
     return channel(120, 70) << 16 | channel(110, 50) << 8 | channel(90, 60);
 }
 
-const std::string& PictureFile(int width, int height, bool progressive, int copy = 0) {
-    static std::map<std::tuple<int, int, bool, int>, std::string> files;
-    auto key = std::make_tuple(width, height, progressive, copy);
+const std::string& PictureFile(int width, int height, bool progressive, bool full_chroma,
+                               int copy = 0) {
+    static std::map<std::tuple<int, int, bool, bool, int>, std::string> files;
+    auto key = std::make_tuple(width, height, progressive, full_chroma, copy);
     auto it = files.find(key);
     if (it == files.end()) {
         std::string path = "/tmp/infoscreen-bench-" + std::to_string(width) + "x" +
                            std::to_string(height) + (progressive ? "p" : "b") +
-                           std::to_string(copy) + ".jpg";
+                           (full_chroma ? "444-" : "") + std::to_string(copy) + ".jpg";
         if (copy > 0) {
-            testing_support::WriteFile(
-                path, testing_support::ReadFile(PictureFile(width, height, progressive, 0)));
+            testing_support::WriteFile(path, testing_support::ReadFile(PictureFile(
+                                                 width, height, progressive, full_chroma, 0)));
         } else {
+            using testing_support::JpegKind;
+            const JpegKind kind =
+                full_chroma ? (progressive ? JpegKind::Progressive444 : JpegKind::Baseline444)
+                            : (progressive ? JpegKind::Progressive : JpegKind::Baseline);
             testing_support::WriteFile(
-                path, testing_support::MakeJpeg(width, height, PhotoPixel,
-                                                progressive ? testing_support::JpegKind::Progressive
-                                                            : testing_support::JpegKind::Baseline,
-                                                85));
+                path,
+                testing_support::MakeJpeg(width, height, PhotoPixel, kind, full_chroma ? 90 : 85));
         }
         it = files.emplace(key, path).first;
     }
@@ -73,13 +78,15 @@ const std::string& PictureFile(int width, int height, bool progressive, int copy
 }
 
 const std::string& Picture(const benchmark::State& state, int copy = 0) {
-    return PictureFile(int(state.range(0)), int(state.range(1)), state.range(2) != 0, copy);
+    return PictureFile(int(state.range(0)), int(state.range(1)), state.range(2) != 0,
+                       state.range(3) != 0, copy);
 }
 
 void Label(benchmark::State& state) {
     const std::string file = testing_support::ReadFile(Picture(state));
     state.SetLabel(
-        std::string(state.range(2) ? "progressive" : "baseline") + ", " +
+        std::string(state.range(2) ? "progressive" : "baseline") +
+        (state.range(3) ? " 4:4:4" : " 4:2:0") + ", " +
         std::to_string(file.size() * 8.0 / (state.range(0) * state.range(1))).substr(0, 4) +
         " bit/px");
 }
@@ -120,7 +127,11 @@ void PreparedTurn(benchmark::State& state) {
 struct WorkerDecode {
     std::vector<std::uint8_t> bytes;
     pixels::Bitmap bitmap;
+    bool fresh = false;  // a new bitmap each time, as for a slide that the cache keeps
     void operator()(const std::string& path) {
+        if (fresh) {
+            bitmap = {};
+        }
         platform::OpenFile file(path, toolkit::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
         platform::ReadJpegHeader(bytes);
@@ -176,12 +187,15 @@ void AgainstFloor(benchmark::State& state) {
     const std::string paths[2] = {Picture(state, 1), Picture(state, 2)};
     LibjpegScaledDecode floor;
     WorkerDecode worker;
+    WorkerDecode fresh_worker;
+    fresh_worker.fresh = true;
     SlideView slide;
     // Once untimed, so that every buffer is warm.
     floor(file);
     worker(Picture(state));
+    fresh_worker(Picture(state));
     slide.view.LoadFromFile(paths[1]);
-    double floor_ms = 0, worker_ms = 0, cold_ms = 0;
+    double floor_ms = 0, worker_ms = 0, fresh_ms = 0, cold_ms = 0;
     int turn = 0;
     for (auto _ : state) {
         const double start = ThreadMilliseconds();
@@ -189,18 +203,23 @@ void AgainstFloor(benchmark::State& state) {
         const double floor_done = ThreadMilliseconds();
         worker(Picture(state));
         const double worker_done = ThreadMilliseconds();
+        fresh_worker(Picture(state));
+        const double fresh_done = ThreadMilliseconds();
         slide.view.LoadFromFile(paths[turn++ % 2]);
         slide.Draw();
         const double cold_done = ThreadMilliseconds();
         floor_ms += floor_done - start;
         worker_ms += worker_done - floor_done;
-        cold_ms += cold_done - worker_done;
+        fresh_ms += fresh_done - worker_done;
+        cold_ms += cold_done - fresh_done;
     }
     const double n = double(state.iterations());
     state.counters["floor_ms"] = floor_ms / n;
     state.counters["worker_ms"] = worker_ms / n;
+    state.counters["fresh_ms"] = fresh_ms / n;
     state.counters["cold_ms"] = cold_ms / n;
     state.counters["worker/floor"] = worker_ms / floor_ms;
+    state.counters["fresh/floor"] = fresh_ms / floor_ms;
     state.counters["cold/floor"] = cold_ms / floor_ms;
     Label(state);
 }
@@ -248,8 +267,10 @@ void CopyFloor(benchmark::State& state) {
 }
 
 void Pictures(benchmark::internal::Benchmark* bench) {
-    bench->Args({1920, 1080, 0})->Args({4000, 3000, 0})->Args({6000, 4000, 0});
-    bench->Args({6000, 4000, 1});
+    for (int full_chroma : {0, 1}) {
+        bench->Args({1920, 1080, 0, full_chroma})->Args({4000, 3000, 0, full_chroma});
+        bench->Args({6000, 4000, 0, full_chroma})->Args({6000, 4000, 1, full_chroma});
+    }
     bench->Unit(benchmark::kMillisecond);
 }
 

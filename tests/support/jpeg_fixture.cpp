@@ -24,8 +24,14 @@ std::string MakeJpeg(int width, int height, const std::function<pixels::Color(in
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (kind == JpegKind::Baseline444 || kind == JpegKind::Progressive444) {
+        for (int component = 0; component < 3; ++component) {
+            info.comp_info[component].h_samp_factor = 1;
+            info.comp_info[component].v_samp_factor = 1;
+        }
+    }
     std::vector<jpeg_scan_info> scans;
-    if (kind == JpegKind::Progressive) {
+    if (kind == JpegKind::Progressive || kind == JpegKind::Progressive444) {
         jpeg_simple_progression(&info);
     } else if (kind == JpegKind::ManyScans) {
         scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});

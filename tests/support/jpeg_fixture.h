@@ -8,7 +8,9 @@
 
 namespace testing_support {
 
-enum class JpegKind { Baseline, Greyscale, Progressive, ManyScans };
+// Colour files are 4:2:0 (libjpeg's default) unless "444": full chroma, as design tools often
+// export slides.
+enum class JpegKind { Baseline, Greyscale, Progressive, ManyScans, Baseline444, Progressive444 };
 
 // A JPEG file in memory, made with libjpeg's compressor. ManyScans is a valid progressive
 // file with one scan for each coefficient of each component (over 180 scans).
