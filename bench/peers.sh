@@ -1,43 +1,77 @@
 #!/usr/bin/env bash
-# infoscreen against feh (installed from Debian here): both full screen on the same virtual
-# screen, the same 8 photos of 6000x4000 (baseline, then progressive) at a 1 s interval, one
-# after the other in one run. Prints CPU per slide change and peak memory of each.
+# infoscreen against the slide shows of other programs (feh, imv, mpv with its X11 output,
+# nsxiv; installed from Debian here when missing): each full screen on the same virtual
+# 1920x1080 screen, the same 8 photo-like slides at a 1 s interval, one program after the
+# other, in interleaved rounds. CPU time is summed over the program's threads (schedstat, in
+# nanoseconds) and, apart, over the X server's, for the same seconds. Prints, per program, CPU
+# per slide change (program / X server) and peak memory.
+# Usage: bench/peers.sh [seconds per program] [size of the slides] [rounds]
 source "$(dirname "$0")/common.sh"
-command -v feh >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq feh >/dev/null
 seconds=${1:-30}
+size=${2:-6000x4000}
+rounds=${3:-1}
+missing=()
+for tool in feh imv-x11:imv mpv nsxiv; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
 start_x
 make_folder 1
 mkdir photos
 
-measure() {  # name pid changes-per-9-seconds
-    local ticks hwm
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+
+# name, changes per 9 s, command...: runs the program for $seconds and prints
+# "name program-ms-per-change xserver-ms-per-change peak-MB".
+measure() {
+    local name=$1 changes=$2 pid x_before own hwm
+    shift 2
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    x_before=$(cpu_ns "$XVFB_PID")
     sleep "$seconds"
-    ticks=$(awk '{print $14 + $15}' "/proc/$2/stat")
-    hwm=$(awk '/VmHWM/ {print $2}' "/proc/$2/status")
-    kill "$2"
-    wait "$2" 2>/dev/null || true
-    # CPU milliseconds per slide change, start-up included.
-    echo "$1 $(( ticks * 1000 / $(getconf CLK_TCK) * 9 / (seconds * $3) )) $((hwm / 1024))"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "$name did not keep running" >&2
+        return 0
+    fi
+    own=$(cpu_ns "$pid")
+    local x=$(($(cpu_ns "$XVFB_PID") - x_before))
+    hwm=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    awk -v n="$name" -v own="$own" -v x="$x" -v c="$changes" -v s="$seconds" -v m="$hwm" \
+        'BEGIN { k = s * c / 9; printf "%s %.1f %.1f %d\n", n, own / k / 1e6, x / k / 1e6, m }'
 }
 
 for kind in baseline progressive; do
     rm -rf img photos/*
     mkdir -p img
+    interlace=None
+    [ "$kind" = progressive ] && interlace=JPEG
     for i in $(seq 1 8); do
-        interlace=None
-        [ "$kind" = progressive ] && interlace=JPEG
-        convert -size 6000x4000 plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
+        convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
             -interlace "$interlace" "photos/p$i.jpg"
         cp "photos/p$i.jpg" img/
     done
-    "$BINARY" >/dev/null 2>&1 &
-    # 8 slides and the tick that starts the count again: 8 changes in 9 s.
-    ours=$(measure infoscreen $! 8)
-    feh -F -Z -D 1 --hide-pointer photos >/dev/null 2>&1 &
-    theirs=$(measure feh $! 9)
-    read -r _ our_ms our_mb <<<"$ours"
-    read -r _ their_ms their_mb <<<"$theirs"
-    echo "$kind 6000x4000: CPU per slide change infoscreen $our_ms ms, feh $their_ms ms" \
-         "(feh / infoscreen $(awk -v a="$their_ms" -v b="$our_ms" 'BEGIN { printf "%.1f", a / b }'));" \
-         "peak memory infoscreen $our_mb MB, feh $their_mb MB"
+    for round in $(seq 1 "$rounds"); do
+        # 8 slides and the tick that starts the count again: 8 changes in 9 s; the others 9.
+        measure infoscreen 8 "$BINARY"
+        measure feh 9 feh -F -Z -D 1 --hide-pointer photos
+        measure imv 9 imv-x11 -f -t 1 photos
+        measure mpv 9 mpv --fs --vo=x11 --no-audio --image-display-duration=1 \
+            --loop-playlist=inf --no-osc --no-input-default-bindings photos/
+        measure nsxiv 9 nsxiv -f -S 1 -s f photos/*.jpg
+    done | awk -v kind="$kind" -v size="$size" '
+        { own[$1] += $2; x[$1] += $3; mem[$1] = $4 > mem[$1] ? $4 : mem[$1]; n[$1]++
+          if (!($1 in order)) { order[$1] = ++count; names[count] = $1 } }
+        END {
+            printf "%s %s, CPU per slide change (program / X server) and peak memory:\n", kind, size
+            for (i = 1; i <= count; i++) {
+                p = names[i]
+                printf "  %-10s %8.1f ms / %6.1f ms   %5d MB\n", p, own[p] / n[p], x[p] / n[p], mem[p]
+            }
+        }'
 done
