@@ -27,16 +27,6 @@ CallAnnouncer::CallAnnouncer(const settings::Settings& values, platform::SoundOu
       news_(std::move(news)),
       state_folder_(std::move(state_folder)) {}
 
-bool CallAnnouncer::MayRest() {
-    if (!call_file_) {
-        // No call file is named, or its name names nothing here: nothing to look for. The
-        // settings are read once, at the start.
-        return true;
-    }
-    // The news first: a file that comes after this look is told again.
-    return watch_ && watch_->Watching() && !watch_->TakeNews() && call_file_->Idle();
-}
-
 void CallAnnouncer::Poll() {
     announcing_ = true;
     try {
@@ -58,9 +48,8 @@ void CallAnnouncer::PlayAll() {
             call_file_ =
                 std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
             call_file_->KeepHandledRecordIn(state_folder_);
-            watch_.reset();
             if (news_) {
-                watch_ = std::make_unique<platform::FolderWatch>(*path, news_);
+                call_file_->WatchFolder(news_);
             }
         } else {
             platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +

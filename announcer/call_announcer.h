@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/dropped_file.h"
-#include "platform/folder_watch.h"
 #include "platform/sound_output.h"
 #include "settings/settings.h"
 #include "toolkit/event_loop.h"
@@ -41,13 +41,13 @@ class CallAnnouncer {
     // started go back as a request. Lets no error escape.
     void Poll();
 
-    // After a poll: true when the polls may rest until `news`, as the call file's folder is
-    // watched and nothing is there to look at (or no call file is named).
-    bool MayRest();
+    // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest), or
+    // when no call file is named (or its name names nothing here).
+    bool MayRest() { return !call_file_ || call_file_->MayRest(); }
     // Reads the watch's news at once (tests on virtual time).
     void DrainNews() {
-        if (watch_) {
-            watch_->Drain();
+        if (call_file_) {
+            call_file_->DrainNews();
         }
     }
 
@@ -69,7 +69,6 @@ class CallAnnouncer {
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
     std::function<void()> news_;
-    std::unique_ptr<platform::FolderWatch> watch_;
     std::string call_file_name_;
     // Sound names (as written) already said to name nothing here: each is said once.
     std::set<std::string> unreadable_names_told_;

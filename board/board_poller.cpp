@@ -29,13 +29,8 @@ BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
                          std::function<void()> news)
     : mode_(mode), board_file_(kBoardFileName, kBoardFileLimit, clock) {
     if (news) {
-        watch_ = std::make_unique<platform::FolderWatch>(kBoardFileName, std::move(news));
+        board_file_.WatchFolder(std::move(news));
     }
-}
-
-bool BoardPoller::MayRest() {
-    // The news first: a file that comes after this look is told again.
-    return watch_ && watch_->Watching() && !watch_->TakeNews() && board_file_.Idle();
 }
 
 void BoardPoller::Poll() {

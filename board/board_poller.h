@@ -1,14 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "board/display_mode.h"
 #include "platform/clock.h"
 #include "platform/dropped_file.h"
-#include "platform/folder_watch.h"
 #include "toolkit/line_buffer.h"
 
 namespace board {
@@ -55,15 +53,10 @@ class BoardPoller {
     // changes. No guard: errors go to the error report.
     void ReturnToSlides();
 
-    // After a poll: true when the polls may rest until `news`, as the folder is watched and
-    // nothing is there to look at.
-    bool MayRest();
+    // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest).
+    bool MayRest() { return board_file_.MayRest(); }
     // Reads the watch's news at once (tests on virtual time).
-    void DrainNews() {
-        if (watch_) {
-            watch_->Drain();
-        }
-    }
+    void DrainNews() { board_file_.DrainNews(); }
 
     // What became of the board files so far.
     const platform::DroppedFile::Tally& RequestCounts() const { return board_file_.Counts(); }
@@ -71,7 +64,6 @@ class BoardPoller {
   private:
     DisplayMode& mode_;
     platform::DroppedFile board_file_;
-    std::unique_ptr<platform::FolderWatch> watch_;
 };
 
 }  // namespace board

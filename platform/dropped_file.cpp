@@ -86,6 +86,15 @@ std::optional<FileIdentity> DroppedFile::PendingIdentity(const std::string& path
     return identity;
 }
 
+void DroppedFile::WatchFolder(std::function<void()> news) {
+    watch_ = std::make_unique<FolderWatch>(public_path_, std::move(news));
+}
+
+bool DroppedFile::MayRest() {
+    // The news first: a file that comes after this look is told again.
+    return watch_ && watch_->Watching() && !watch_->TakeNews() && Idle();
+}
+
 bool DroppedFile::Idle() const {
     return !claim_pending_ && !handled_ && !AnythingAt(public_path_);
 }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/folder_watch.h"
 #include "platform/handled_record.h"
 #include "platform/open_file.h"
 
@@ -61,9 +63,19 @@ class DroppedFile {
     // that replaced it meanwhile is never deleted unread): a queue program that waits for the file
     // to go sees it go once the folder lets us.
     bool Present();
-    // Nothing to look at: no file at the public name, no claim left to finish, no taken file
-    // that the folder kept. A poll may rest until word that something came.
-    bool Idle() const;
+    // Watches the request's folder (FolderWatch): `news` is called, from the watch's thread,
+    // when a request may have come.
+    void WatchFolder(std::function<void()> news);
+    // After a poll: true when the polls may rest until the news, as the folder is watched and
+    // there is nothing to look at: no file at the public name, no claim left to finish, no
+    // taken file that the folder kept.
+    bool MayRest();
+    // Reads the watch's news at once (tests on virtual time).
+    void DrainNews() {
+        if (watch_) {
+            watch_->Drain();
+        }
+    }
 
     // Takes the oldest pending request and returns its content; the file is gone afterwards
     // (or, where it cannot be deleted, marked as handled). Throws FileInUse while a writer is
@@ -88,6 +100,7 @@ class DroppedFile {
     const Tally& Counts() const { return tally_; }
 
   private:
+    bool Idle() const;
     // How the claim of an opened public file went: renamed to the private name, left in place
     // as the folder refuses renames, or superseded by a newer version that the private name
     // now holds.
@@ -141,6 +154,7 @@ class DroppedFile {
     bool odd_thing_left_ = false;
     // Since when the claimed file has been found open by a writer.
     std::optional<Millis> claim_busy_since_;
+    std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
 };
 
 }  // namespace platform

@@ -70,8 +70,15 @@ bool FolderWatch::Watching() {
     if (inotify_ < 0 || stop_ < 0) {
         return false;
     }
+    if (remote_) {
+        return false;
+    }
     struct statfs info {};
-    if (::statfs(folder_.c_str(), &info) != 0 || !ChangesSeenHere(long(info.f_type))) {
+    if (::statfs(folder_.c_str(), &info) != 0) {
+        return false;  // gone for now: looked for again at the next call
+    }
+    if (!ChangesSeenHere(long(info.f_type))) {
+        remote_ = true;  // asked once: on a share, each statfs would go over the network
         return false;
     }
     watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFileEvents | kFolderLost);

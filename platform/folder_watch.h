@@ -28,7 +28,7 @@ class FolderWatch {
 
     // True while the folder is watched: then no news means nothing came at the path. False
     // where inotify does not see every change (see ChangesSeenHere), or while the folder is
-    // gone; each call tries to watch it again (the folder came back, or was replaced).
+    // gone; each call then tries to watch it again (the folder came back, or was replaced).
     bool Watching();
     // True once for any news since the last call.
     bool TakeNews() { return news_.exchange(false); }
@@ -44,9 +44,10 @@ class FolderWatch {
     std::string name_;
     std::function<void()> on_news_;
     int inotify_ = -1;
-    int stop_ = -1;     // an eventfd that ends the thread
-    std::mutex mutex_;  // one reader of the events at a time; guards watch_
-    int watch_ = -1;    // -1: not watched
+    int stop_ = -1;        // an eventfd that ends the thread
+    std::mutex mutex_;     // one reader of the events at a time; guards watch_
+    int watch_ = -1;       // -1: not watched
+    bool remote_ = false;  // the folder is on a file system whose changes are not all seen
     std::atomic<bool> news_{false};
     std::thread thread_;  // last: starts once everything above exists
 };

@@ -22,10 +22,6 @@ class Image : public Control {
                       PictureCache* cache = nullptr);
     // The picture shown, if any.
     const Picture* CurrentPicture() const { return picture_.get(); }
-    // The file whose picture is shown whole (Picture::ShownFile), if any.
-    std::optional<platform::FileIdentity> ShownFile() const {
-        return picture_ ? picture_->ShownFile() : std::nullopt;
-    }
 
   protected:
     void Paint(Canvas& canvas, PaintErrors& errors) override;
