@@ -1,14 +1,15 @@
-// The slide change, on photo-like pictures of 1920x1080, 4000x3000 and 6000x4000 (baseline)
-// and 6000x4000 (progressive), in 4:2:0 and in 4:4:4 (full chroma, quality 90, as design tools
-// export slides), for the 1880x990 slide view of a 1920x1080 screen:
+// The slide change, on photo-like pictures of 1920x1080 and 6000x4000 (baseline and
+// progressive) and 4000x3000 (baseline), in 4:2:0 and in 4:4:4 (full chroma, quality 90, as
+// design tools export slides), for the 1880x990 slide view of a 1920x1080 screen:
 //   PreparedTurn: the UI thread's part when the worker has prepared the slide: open the file,
 //                 check it is unchanged, take the pixels, draw them.
 //   AgainstFloor: in turn, the floor (libjpeg's own DCT-scaled decode of the same file already
 //                 in memory, at the same scale, rows into a warm buffer, nothing else), the
 //                 worker's part (read the file into its kept buffer, read the header, decode
 //                 and resample into a reused bitmap), the worker's part into fresh memory (as
-//                 for a slide the cache then keeps: its pages are new), and the cold turn (the
-//                 UI thread doing it all, as when the file changed since it was prepared).
+//                 for a slide the cache then keeps: every page is faulted in anew), and the
+//                 cold turn (the UI thread doing it all, as when the file changed since it
+//                 was prepared).
 //   Filter:       the resampler alone on the rows that libjpeg gives at that scale.
 //   CopyFloor:    what showing a kept slide cannot cost less than: its pixels copied once into
 //                 the screen, from 8 kept slides in turn, with the caches filled by other data
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "pixels/resampler.h"
 #include "platform/files.h"
@@ -127,10 +130,19 @@ void PreparedTurn(benchmark::State& state) {
 struct WorkerDecode {
     std::vector<std::uint8_t> bytes;
     pixels::Bitmap bitmap;
-    bool fresh = false;  // a new bitmap each time, as for a slide that the cache keeps
+    // New pages each time, as for a slide that the cache then keeps (the memory the program
+    // frees stays with it, so a bitmap freed and taken again would not show this): the pages
+    // are handed back to the system first, and the decode faults each in afresh.
+    bool fresh = false;
     void operator()(const std::string& path) {
-        if (fresh) {
-            bitmap = {};
+        if (fresh && !bitmap.pixels.empty()) {
+            const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+            const auto begin = (std::uintptr_t(bitmap.pixels.data()) + page - 1) & ~(page - 1);
+            const auto end =
+                std::uintptr_t(bitmap.pixels.data() + bitmap.pixels.size()) & ~(page - 1);
+            if (end > begin) {
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+            }
         }
         platform::OpenFile file(path, toolkit::kPictureLimit, platform::WriterCheck::Lease);
         file.ReadAll(bytes);
@@ -268,7 +280,8 @@ void CopyFloor(benchmark::State& state) {
 
 void Pictures(benchmark::internal::Benchmark* bench) {
     for (int full_chroma : {0, 1}) {
-        bench->Args({1920, 1080, 0, full_chroma})->Args({4000, 3000, 0, full_chroma});
+        bench->Args({1920, 1080, 0, full_chroma})->Args({1920, 1080, 1, full_chroma});
+        bench->Args({4000, 3000, 0, full_chroma});
         bench->Args({6000, 4000, 0, full_chroma})->Args({6000, 4000, 1, full_chroma});
     }
     bench->Unit(benchmark::kMillisecond);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/process.h"
+
 namespace platform {
 namespace {
 
@@ -95,6 +97,7 @@ void FolderWatch::Drain() {
 }
 
 void FolderWatch::Run() {
+    NameThisThread("folder watch");
     pollfd waits[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
     for (;;) {
         if (::poll(waits, 2, -1) < 0 && errno != EINTR) {

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,10 @@
 #include <thread>
 
 namespace platform {
+
+void NameThisThread(const char* name) {
+    ::pthread_setname_np(::pthread_self(), name);
+}
 
 std::string ProgramPath() {
     char buffer[PATH_MAX];

@@ -23,6 +23,9 @@ void IgnoreBrokenPipe();
 // ending. Never blocks.
 void EndWithin(int milliseconds, int status);
 
+// Names the calling thread as `top -H` and /proc/PID/task/*/comm show it (15 bytes at most).
+void NameThisThread(const char* name);
+
 // The value of an environment variable; empty when it is not set.
 std::string EnvironmentText(const char* name);
 

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/process.h"
 
 namespace toolkit {
 namespace {
@@ -103,6 +104,7 @@ PictureWorker::DecodeTimes PictureWorker::DecodeTimesSoFar() {
 }
 
 void PictureWorker::Run() {
+    platform::NameThisThread("picture worker");
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || (request_ && !held_); });
