@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# infoscreen against the slide shows of other programs (feh, imv, mpv with its X11 output,
-# nsxiv; installed from Debian here when missing): each full screen on the same virtual
+# infoscreen against the slide shows of other programs (feh, imv, mpv with its X11 output and
+# with its OpenGL output drawn in software by Mesa's llvmpipe, as on a PC without a usable GPU
+# driver, nsxiv; installed from Debian here when missing): each full screen on the same virtual
 # 1920x1080 screen, the same 8 photo-like slides at a 1 s interval, one program after the
 # other, in interleaved rounds. CPU time is summed over the program's threads (schedstat, in
 # nanoseconds) and, apart, over the X server's, for the same seconds. Prints, per program, CPU
@@ -63,6 +64,9 @@ for kind in baseline progressive; do
         measure imv 9 imv-x11 -f -t 1 photos
         measure mpv 9 mpv --fs --vo=x11 --no-audio --image-display-duration=1 \
             --loop-playlist=inf --no-osc --no-input-default-bindings photos/
+        measure mpv-gl 9 env LIBGL_ALWAYS_SOFTWARE=1 mpv --fs --vo=gpu --gpu-context=x11egl \
+            --no-audio --image-display-duration=1 --loop-playlist=inf --no-osc \
+            --no-input-default-bindings photos/
         measure nsxiv 9 nsxiv -f -S 1 -s f photos/*.jpg
     done | awk -v kind="$kind" -v size="$size" '
         { own[$1] += $2; x[$1] += $3; mem[$1] = $4 > mem[$1] ? $4 : mem[$1]; n[$1]++

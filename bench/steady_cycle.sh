@@ -2,7 +2,8 @@
 # CPU per slide change once a rotation of unchanged slides has gone round: 8 photos of
 # 6000x4000 at a 1 s interval, full screen on a virtual 1920x1080 screen. The first round
 # decodes every slide; from then on each comes from the slide cache. CPU time is summed over
-# the program's threads in nanoseconds (schedstat), over whole rounds after the first.
+# the program's threads in nanoseconds (schedstat), over whole rounds after the first; the X
+# server's apart.
 # Usage: bench/steady_cycle.sh [baseline|progressive] [rounds] [size of the photos]
 source "$(dirname "$0")/common.sh"
 kind=${1:-baseline}
@@ -17,15 +18,17 @@ for i in $(seq 1 8); do
     convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
         -interlace "$interlace" "img/p$i.jpg"
 done
-cpu_ns() { cat /proc/"$APP_PID"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
+cpu_ns() { cat /proc/"${1:-$APP_PID}"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
 hwm_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$APP_PID/status"; }
 start_app
 # 8 slides and the tick that starts the count again: a round is 9 s and 8 changes.
 sleep 10
 first=$(cpu_ns)
+x_first=$(cpu_ns "$XVFB_PID")
 first_hwm=$(hwm_mb)
 sleep $((9 * rounds))
 steady=$(( $(cpu_ns) - first ))
+x_steady=$(( $(cpu_ns "$XVFB_PID") - x_first ))
 last_hwm=$(hwm_mb)
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
@@ -41,5 +44,6 @@ kill "$APP_PID"
 per_change() { awk -v ns="$1" -v n=$((8 * rounds)) 'BEGIN { printf "%.2f", ns / n / 1e6 }'; }
 echo "$kind $size, after the first round: $(per_change "$steady") ms CPU per slide change over" \
     "$((8 * rounds)) changes, of which $(per_change "$idle") ms the loop spends without slides" \
-    "($(per_change $((steady - idle))) ms the change's own); peak memory $first_hwm MB after" \
+    "($(per_change $((steady - idle))) ms the change's own), and $(per_change "$x_steady") ms in" \
+    "the X server; peak memory $first_hwm MB after" \
     "the first round, $last_hwm MB at the end"
