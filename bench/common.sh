@@ -13,6 +13,19 @@ make_folder() {  # slide interval in seconds
     printf 'CallFile=call.txt\r\nInterval=%s\r\n' "${1:-10}" > Settings.ini
 }
 
+# 8 photo-like slides p1.jpg … p8.jpg (plasma, softened) in the folder:
+# make_photos folder size baseline|progressive quality [more convert options]
+make_photos() {
+    local folder=$1 size=$2 kind=$3 quality=$4 interlace=None
+    shift 4
+    [ "$kind" = progressive ] && interlace=JPEG
+    mkdir -p "$folder"
+    for i in $(seq 1 8); do
+        convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality "$quality" "$@" \
+            -interlace "$interlace" "$folder/p$i.jpg"
+    done
+}
+
 start_app() {
     SDL_AUDIODRIVER=dummy "$BINARY" > "$WORK/app.log" 2>&1 &
     APP_PID=$!

@@ -19,13 +19,7 @@ command -v djpeg >/dev/null ||
         libjpeg-turbo-progs >/dev/null
 start_x
 make_folder 1
-mkdir img
-interlace=None
-[ "$kind" = progressive ] && interlace=JPEG
-for i in $(seq 1 8); do
-    convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 90 \
-        -sampling-factor "$chroma" -interlace "$interlace" "img/p$i.jpg"
-done
+make_photos img "$size" "$kind" 90 -sampling-factor "$chroma"
 
 start_app
 worker=""

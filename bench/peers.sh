@@ -49,14 +49,8 @@ measure() {
 
 for kind in baseline progressive; do
     rm -rf img photos/*
-    mkdir -p img
-    interlace=None
-    [ "$kind" = progressive ] && interlace=JPEG
-    for i in $(seq 1 8); do
-        convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
-            -interlace "$interlace" "photos/p$i.jpg"
-        cp "photos/p$i.jpg" img/
-    done
+    make_photos photos "$size" "$kind" 85
+    cp -r photos img
     for round in $(seq 1 "$rounds"); do
         # 8 slides and the tick that starts the count again: 8 changes in 9 s; the others 9.
         measure infoscreen 8 "$BINARY"

@@ -11,13 +11,7 @@ rounds=${2:-4}
 size=${3:-6000x4000}
 start_x
 make_folder 1
-mkdir img
-interlace=None
-[ "$kind" = progressive ] && interlace=JPEG
-for i in $(seq 1 8); do
-    convert -size "$size" plasma:fractal -seed "$i" -blur 0x1 -quality 85 \
-        -interlace "$interlace" "img/p$i.jpg"
-done
+make_photos img "$size" "$kind" 85
 cpu_ns() { cat /proc/"${1:-$APP_PID}"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
 hwm_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$APP_PID/status"; }
 start_app
