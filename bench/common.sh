@@ -32,4 +32,8 @@ start_app() {
     sleep 2
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+# CPU time of all threads of a process (the program by default), in nanoseconds (schedstat).
+cpu_ns() {
+    cat /proc/"${1:-$APP_PID}"/task/*/schedstat 2>/dev/null |
+        awk '{ n += $1 } END { printf "%.0f\n", n }'
+}

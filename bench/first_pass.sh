@@ -36,7 +36,6 @@ worker_faults() { sed 's/.*) //' "$task/stat" | awk '{print $8 + $10}'; }
 # All 8 are made within the first 8 ticks; from then on the worker only finds each slide's
 # file unchanged (well under a millisecond a second).
 sleep 9
-last=0
 decodes=8
 if [ -n "$again" ]; then
     # A round is 8 slides and the tick that starts again: 9 s.
@@ -46,6 +45,7 @@ if [ -n "$again" ]; then
     ns=$(($(worker_ns) - before_ns)) faults=$(($(worker_faults) - before_faults))
     decodes=16
 else
+    last=0
     while [ $(($(worker_ns) - last)) -gt 2000000 ]; do
         last=$(worker_ns)
         sleep 2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU use and wake-ups of the display with nothing to do (no board or call file), 1920x1080
 # under Xvfb: CPU time of all its threads (/proc/PID/task/*/schedstat, in nanoseconds) over a
-# minute (or $1 seconds); wake-ups are the voluntary context switches of all its threads. With "one-slide" as $2, a folder with one slide (turned,
-# and read again, every 10 s); otherwise none.
+# minute (or $1 seconds); wake-ups are the voluntary context switches of all its threads.
+# With "one-slide" as $2, a folder with one slide (turned, and read again, every 10 s);
+# otherwise none.
 source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 start_x
@@ -18,7 +19,6 @@ fi
 wakeups() {
     cat /proc/"$APP_PID"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'
 }
-cpu_ns() { cat /proc/"$APP_PID"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
 before=$(cpu_ns)
 woke=$(wakeups)
 sleep "$seconds"

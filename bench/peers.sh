@@ -23,8 +23,6 @@ start_x
 make_folder 1
 mkdir photos
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
-
 # name, changes per 9 s, command...: runs the program for $seconds and prints
 # "name program-ms-per-change xserver-ms-per-change peak-MB".
 measure() {

@@ -12,7 +12,6 @@ size=${3:-6000x4000}
 start_x
 make_folder 1
 make_photos img "$size" "$kind" 85
-cpu_ns() { cat /proc/"${1:-$APP_PID}"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
 hwm_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$APP_PID/status"; }
 start_app
 # 8 slides and the tick that starts the count again: a round is 9 s and 8 changes.
