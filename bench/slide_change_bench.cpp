@@ -12,8 +12,8 @@
 //                 was prepared).
 //   Filter:       the resampler alone on the rows that libjpeg gives at that scale.
 //   CopyFloor:    what showing a kept slide cannot cost less than: its pixels copied once into
-//                 the screen, from 8 kept slides in turn, with the caches filled by other data
-//                 in between (as they are after the second between two turns).
+//                 the screen, from 8 kept slides in turn, a second apart (as the program
+//                 meets them: nothing of them is left in the processor's caches).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -261,14 +261,14 @@ void Filter(benchmark::State& state) {
 void CopyFloor(benchmark::State& state) {
     const std::vector<pixels::Bitmap> kept(8, pixels::Bitmap(kView.width, kView.height, 0x808080));
     pixels::Bitmap screen(1920, 1080);
-    // A second passes between two turns, in which the window system reads the screen and other
-    // work runs: untimed, the caches are filled with other data.
-    std::vector<std::uint8_t> other(64u << 20);
+    // A second passes between two turns, in which the window system reads the screen and the
+    // rest of the machine runs. Filling the caches with other data from this thread instead
+    // left the copy a third cheaper than in the running program (1.3 against 2.3 ms): only a
+    // real pause leaves the pixels, and what finds them, as cold as the program meets them.
     std::size_t turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::fill(other.begin(), other.end(), std::uint8_t(turn));
-        benchmark::DoNotOptimize(other.data());
+        ::sleep(1);
         state.ResumeTiming();
         const pixels::Bitmap& slide = kept[turn++ % kept.size()];
         for (int y = 0; y < slide.height; ++y) {
@@ -296,7 +296,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(PreparedTurn)->Apply(Pictures)->Iterations(30);
 BENCHMARK(AgainstFloor)->Apply(Sizes);
 BENCHMARK(Filter)->Apply(Sizes);
-BENCHMARK(CopyFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 
