@@ -3,10 +3,14 @@
 XVFB_PID=""
 APP_PID=""
 
-# Starts Xvfb with the given size (default 1920x1080) and exports DISPLAY.
+# Starts Xvfb with the given size (default 1920x1080) and exports DISPLAY. Without -noreset the
+# server starts afresh whenever its last client leaves (a check with xdpyinfo, a program that was
+# stopped), and a program connecting just then is refused ("x11 not available"): 3 connections
+# in 500 made one after another were.
 start_x() {
     local size=${1:-1920x1080}
-    exec 5< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null & echo "pid $!")
+    exec 5< <(Xvfb -displayfd 1 -noreset -screen 0 "${size}x24" -nolisten tcp 2>/dev/null &
+        echo "pid $!")
     # Two lines in either order: "pid N" from us, and the display number once Xvfb listens
     # (on a busy machine the server can be quicker than the echo).
     local line number=""
