@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < turns; ++turn) {
         sleep(1);
         const int way = turn % 2;
-        const XImage* slide = slides[turn % 8];
+        XImage* slide = slides[turn % 8];
         const double own_before = OwnCpuMs(), server_before = ServerCpuMs(server);
         if (way == 0) {
             for (int y = 0; y < kViewHeight; ++y) {
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
             XShmPutImage(display, window, gc, frame, kViewLeft, kViewTop, kViewLeft, kViewTop,
                          kViewWidth, kViewHeight, False);
         } else {
-            XShmPutImage(display, window, gc, slides[turn % 8], 0, 0, kViewLeft, kViewTop,
-                         kViewWidth, kViewHeight, False);
+            XShmPutImage(display, window, gc, slide, 0, 0, kViewLeft, kViewTop, kViewWidth,
+                         kViewHeight, False);
         }
         XSync(display, False);
         own[way] += OwnCpuMs() - own_before;
