@@ -38,11 +38,11 @@ void CallAnnouncer::Poll() {
 }
 
 void CallAnnouncer::PlayAll() {
-    if (values_.CallFileName.empty()) {
+    if (values_.call_file_name.empty()) {
         return;
     }
-    if (call_file_name_ != values_.CallFileName) {
-        call_file_name_ = values_.CallFileName;
+    if (call_file_name_ != values_.call_file_name) {
+        call_file_name_ = values_.call_file_name;
         call_file_.reset();
         if (const auto path = platform::LocalPath(call_file_name_)) {
             call_file_ =
@@ -74,7 +74,7 @@ void CallAnnouncer::PlayAll() {
         auto number = SoundNumber(lines.Line(i));
         // A line that selects no sound plays nothing and gets no pause; the run goes on, as
         // the file is gone and its later lines would be lost otherwise.
-        if (!number || *number < 0 || std::size_t(*number) >= values_.SoundFiles.size()) {
+        if (!number || *number < 0 || std::size_t(*number) >= values_.sound_files.size()) {
             continue;
         }
         if (played == kMaxSoundsPerCall) {
@@ -84,7 +84,7 @@ void CallAnnouncer::PlayAll() {
                               std::to_string(lines.Count()) + " are skipped");
             break;
         }
-        Play(values_.SoundFiles[std::size_t(*number)]);
+        Play(values_.sound_files[std::size_t(*number)]);
         ++played;
         loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
     }

@@ -1,6 +1,7 @@
 #include "app/display_window.h"
 
 #include <string>
+#include <utility>
 
 #include "app/start_up.h"
 #include "app/version.h"
@@ -14,14 +15,36 @@ namespace {
 constexpr unsigned kAllAnchors =
     toolkit::kAnchorLeft | toolkit::kAnchorTop | toolkit::kAnchorRight | toolkit::kAnchorBottom;
 
-void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, int left, int top,
+// The bounds as created, before start-up lays the window out for the screen: a window of a
+// desktop, with the slide and frame views side by side.
+struct CreatedBounds {
+    pixels::Rect window, panel, background, slide_view, frame_view;
+    pixels::Point version, board_text;  // the labels' top left corners
+};
+constexpr CreatedBounds kCreated{
+    .window = {228, 140, 910, 526},
+    .panel = {0, 0, 894, 488},
+    .background = {1, 1, 892, 486},
+    .slide_view = {9, 41, 424, 432},
+    .frame_view = {453, 41, 436, 432},
+    .version = {528, 472},
+    .board_text = {328, 120},
+};
+constexpr int kVersionFontHeight = 11;
+constexpr int kBoardTextFontHeight = 200;
+
+void PlaceAt(toolkit::Control& control, const pixels::Rect& bounds) {
+    control.SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, pixels::Point corner,
                 const char* family, bool bold, int height, pixels::Color color) {
     label.SetParent(&parent);
     label.SetFontFamily(family);
     label.SetFontBold(bold);
     label.SetFontHeight(height);
     label.SetFontColor(color);
-    label.SetBounds(left, top, label.Width(), label.Height());
+    label.SetBounds(corner.x, corner.y, label.Width(), label.Height());
 }
 
 }  // namespace
@@ -29,82 +52,83 @@ void PlaceLabel(toolkit::Label& label, toolkit::Control& parent, int left, int t
 DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound,
                              const DisplaySettings& display_settings)
     : toolkit::Form(app),
-      slide_timer(app.Loop()),
-      board_poll_timer(app.Loop()),
-      call_poll_timer(app.Loop()),
-      text_mode_timeout(app.Loop()),
+      timers_(app.Loop()),
       slide_made_(app.Loop()),
       request_news_(app.Loop()),
       slide_worker_(&app.Loop().Clock(), [this] { slide_made_.Raise(); }),
       slide_cache_(display_settings.slide_cache_bytes),
-      slide_show_(slide_view, slide_worker_, slide_cache_),
-      display_mode_({slide_view, frame_view, board_text, slide_timer, text_mode_timeout,
-                     [&app] { return app.ScreenSize().width; }}),
+      slide_show_(views_.slide, slide_worker_, slide_cache_),
+      display_mode_({views_.slide, views_.frame, views_.board_text, timers_.slide_turn,
+                     timers_.text_mode_timeout, [&app] { return app.ScreenSize().width; }}),
       board_(display_mode_, app.Loop().Clock(), [this] { request_news_.Raise(); }),
       announcer_(settings_, sound, app.Loop(), display_settings.state_folder,
                  [this] { request_news_.Raise(); }) {
     LayOutAsCreated();
+    WireTimers();
     CoverTheScreen();
 }
 
 // The bounds before start-up: what shows when start-up ends early. The views are given to the
 // panel bottom to top.
 void DisplayWindow::LayOutAsCreated() {
-    SetWindowLeft(228);
-    SetWindowTop(140);
-    SetWindowWidth(910);
-    SetWindowHeight(526);
+    SetWindowLeft(kCreated.window.left);
+    SetWindowTop(kCreated.window.top);
+    SetWindowWidth(kCreated.window.width);
+    SetWindowHeight(kCreated.window.height);
     SetColor(toolkit::clBtnFace);
     SetWindowState(toolkit::WindowState::Maximized);
     SetPointerHidden(true);  // nobody points at a display
     SetOnShow([this] { StartShowing(); });
 
-    panel.SetParent(this);
-    panel.SetBounds(0, 0, 894, 488);
-    panel.SetAlign(toolkit::Align::Client);
+    views_.panel.SetParent(this);
+    PlaceAt(views_.panel, kCreated.panel);
+    views_.panel.SetAlign(toolkit::Align::Client);
 
-    background_view.SetParent(&panel);
-    background_view.SetBounds(1, 1, 892, 486);
-    background_view.SetAlign(toolkit::Align::Client);
+    views_.background.SetParent(&views_.panel);
+    PlaceAt(views_.background, kCreated.background);
+    views_.background.SetAlign(toolkit::Align::Client);
 
-    slide_view.SetParent(&panel);
-    slide_view.SetBounds(9, 41, 424, 432);
-    slide_view.SetAnchors(kAllAnchors);
+    for (auto [view, bounds] : {std::pair{&views_.slide, kCreated.slide_view},
+                                std::pair{&views_.frame, kCreated.frame_view}}) {
+        view->SetParent(&views_.panel);
+        PlaceAt(*view, bounds);
+        view->SetAnchors(kAllAnchors);
+    }
 
-    frame_view.SetParent(&panel);
-    frame_view.SetBounds(453, 41, 436, 432);
-    frame_view.SetAnchors(kAllAnchors);
+    PlaceLabel(views_.version, views_.panel, kCreated.version, "MS Sans Serif", false,
+               kVersionFontHeight, toolkit::clWindowText);
+    views_.version.SetCaption(std::string("infoscreen ") + kVersion);
+    PlaceLabel(views_.board_text, views_.panel, kCreated.board_text, "Comic Sans MS", true,
+               kBoardTextFontHeight, toolkit::clBackground);
+    views_.board_text.SetAlignment(toolkit::Alignment::Center);
+}
 
-    PlaceLabel(version_label, panel, 528, 472, "MS Sans Serif", false, 11, toolkit::clWindowText);
-    version_label.SetCaption(std::string("infoscreen ") + kVersion);
-    PlaceLabel(board_text, panel, 328, 120, "Comic Sans MS", true, 200, toolkit::clBackground);
-    board_text.SetAlignment(toolkit::Alignment::Center);
-
-    slide_timer.Stop();
-    slide_timer.SetOnTimer([this] { TurnSlide(); });
+void DisplayWindow::WireTimers() {
+    timers_.slide_turn.SetOnTimer([this] { TurnSlide(); });
     slide_made_.SetOnRaised([this] { TakeWaitingTurn(); });
     // The polls rest while their folders are watched and hold nothing; word of a change
     // resumes them on their own 200 ms and 1 s grids, so a request is taken at the very tick
     // it would have been taken at had they never rested.
     request_news_.SetOnRaised([this] {
-        board_poll_timer.Resume();
-        call_poll_timer.Resume();
+        timers_.board_poll.Resume();
+        timers_.call_poll.Resume();
     });
-    board_poll_timer.SetInterval(kBoardPollMillis);
-    board_poll_timer.SetOnTimer([this] { PollBoard(); });
-    call_poll_timer.SetInterval(kCallPollMillis);
-    call_poll_timer.SetOnTimer([this] { PollCalls(); });
-    text_mode_timeout.Stop();
-    text_mode_timeout.SetSingleShot(true);
-    text_mode_timeout.SetInterval(kTextModeMillis);
-    text_mode_timeout.SetOnTimer([this] { EndTextMode(); });
+    timers_.board_poll.SetInterval(kBoardPollMillis);
+    timers_.board_poll.SetOnTimer([this] { PollBoard(); });
+    timers_.call_poll.SetInterval(kCallPollMillis);
+    timers_.call_poll.SetOnTimer([this] { PollCalls(); });
+    timers_.board_poll.Start();
+    timers_.call_poll.Start();
+    timers_.text_mode_timeout.SetSingleShot(true);
+    timers_.text_mode_timeout.SetInterval(kTextModeMillis);
+    timers_.text_mode_timeout.SetOnTimer([this] { EndTextMode(); });
 }
 
 void DisplayWindow::CoverTheScreen() {
     const pixels::Size screen = App().ScreenSize();
     // The left edge takes the screen height, not the width; maximised, the window covers the
     // screen whatever its normal bounds are.
-    SetWindowLeft(screen.height + 100);
+    SetWindowLeft(screen.height + board::kHiddenViewMargin);
     SetWindowWidth(screen.width);
     SetWindowHeight(screen.height);
     SetBorderStyle(toolkit::BorderStyle::None);
@@ -113,9 +137,9 @@ void DisplayWindow::CoverTheScreen() {
 }
 
 void DisplayWindow::StartShowing() {
-    background_view.LoadFromFile(kBackgroundFile);
+    views_.background.LoadFromFile(kBackgroundFile);
     slide_show_.ListSlides();
-    StartUp();
+    StartUp({App(), settings_, views_, timers_, slide_show_, display_mode_}).Run();
     slide_show_.PrepareNext();
 }
 
@@ -124,17 +148,7 @@ void DisplayWindow::TurnSlide() {
     try {
         slide_show_.ShowNext();
     } catch (const std::exception& error) {
-        ++slide_load_errors_;
-        // The report shows the library's text alone; the journal names the slide as well,
-        // once while the rotation waits at it.
-        if (index < slide_show_.Paths().size()) {
-            const std::string line =
-                "the slide \"" + slide_show_.Paths()[index] + "\" cannot be shown: " + error.what();
-            if (line != last_slide_failure_) {
-                platform::LogLine(line);
-                last_slide_failure_ = line;
-            }
-        }
+        NoteSlideFailure(index, error);
         throw;
     }
     last_slide_failure_.clear();
@@ -144,44 +158,57 @@ void DisplayWindow::TurnSlide() {
     TellDisplayTick();
 }
 
+void DisplayWindow::NoteSlideFailure(std::size_t index, const std::exception& error) {
+    ++slide_load_errors_;
+    // The report shows the library's text alone; the journal names the slide as well, once
+    // while the rotation waits at it.
+    if (index >= slide_show_.Paths().size()) {
+        return;
+    }
+    const std::string line =
+        "the slide \"" + slide_show_.Paths()[index] + "\" cannot be shown: " + error.what();
+    if (line != last_slide_failure_) {
+        platform::LogLine(line);
+        last_slide_failure_ = line;
+    }
+}
+
+bool DisplayWindow::DropWaitingTurnInTextMode() {
+    if (display_mode_.Current() != board::Mode::Text) {
+        return false;
+    }
+    slide_show_.StopWaiting();
+    return true;
+}
+
 void DisplayWindow::TakeWaitingTurn() {
-    if (!slide_show_.Waiting()) {
-        return;
+    if (slide_show_.Waiting() && !DropWaitingTurnInTextMode()) {
+        TurnSlide();
     }
-    if (display_mode_.Current() == board::Mode::Text) {
-        slide_show_.StopWaiting();
-        return;
-    }
-    TurnSlide();
 }
 
 void DisplayWindow::PollBoard() {
     board_.Poll();
     if (board_.MayRest()) {
-        board_poll_timer.Pause();
+        timers_.board_poll.Pause();
     }
-    if (display_mode_.Current() == board::Mode::Text) {
-        // Text mode drops a turn still waiting for its slide: the slide comes at the first
-        // turn after the return, a full interval later, even if text mode ends before it is
-        // made.
-        slide_show_.StopWaiting();
-    }
+    DropWaitingTurnInTextMode();
     TellDisplayTick();
 }
 
 void DisplayWindow::PollCalls() {
-    call_poll_timer.Stop();
+    timers_.call_poll.Stop();
     announcer_.Poll();
-    call_poll_timer.Restart();  // the next poll a full interval after the sounds
+    timers_.call_poll.Restart();  // the next poll a full interval after the sounds
     if (announcer_.MayRest()) {
-        call_poll_timer.Pause();
+        timers_.call_poll.Pause();
     }
     TellDisplayTick();
 }
 
 void DisplayWindow::EndTextMode() {
     board_.ReturnToSlides();
-    board_poll_timer.Resume();  // a board file the folder kept is shown again
+    timers_.board_poll.Resume();  // a board file the folder kept is shown again
     TellDisplayTick();
 }
 

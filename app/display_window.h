@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string>
 
 #include "announcer/call_announcer.h"
 #include "app/display_settings.h"
+#include "app/display_views.h"
 #include "board/board_poller.h"
 #include "board/display_mode.h"
 #include "monitoring/health_figures.h"
@@ -12,13 +15,9 @@
 #include "settings/settings.h"
 #include "slides/slide_show.h"
 #include "toolkit/form.h"
-#include "toolkit/image.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
 #include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
 #include "toolkit/thread_signal.h"
-#include "toolkit/timer.h"
 
 namespace app {
 
@@ -41,26 +40,6 @@ class DisplayWindow : public toolkit::Form {
     DisplayWindow(toolkit::Application& app, platform::SoundOutput& sound,
                   const DisplaySettings& display_settings = {});
 
-    // Turns the slides every SlideSeconds; stopped in text mode and until start-up set it.
-    toolkit::Timer slide_timer;
-    // Fills the window and holds every view; its bevel is the window's edge.
-    toolkit::Panel panel;
-    // "bg.jpg", behind everything, filling the panel.
-    toolkit::Image background_view;
-    // The slides; stands off screen in text mode.
-    toolkit::Image slide_view;
-    // "ramka.jpg": stands in the slide view's place in text mode, off screen otherwise.
-    toolkit::Image frame_view;
-    // "infoscreen" and the version, small, at the bottom left.
-    toolkit::Label version_label;
-    // The lines of the board file, centred, over the frame picture.
-    toolkit::Label board_text;
-    toolkit::Timer board_poll_timer;
-    // Stopped while sounds play, so the next poll comes a full interval after the run.
-    toolkit::Timer call_poll_timer;
-    // Ends text mode kTextModeMillis after it began.
-    toolkit::Timer text_mode_timeout;
-
     // The values of Settings.ini (defaults until start-up read them). Read once, by the
     // start-up; the announcer reads the call file's name and the sounds from here.
     const settings::Settings& Settings() const { return settings_; }
@@ -72,7 +51,12 @@ class DisplayWindow : public toolkit::Form {
     // The display's state and counts, for the health figures (not the times).
     void FillHealthFigures(monitoring::HealthFigures& figures);
 
+    // What a viewer sees and what drives it, for tests and benchmarks to look at.
+    const DisplayViews& Views() const { return views_; }
+    const DisplayTimers& Timers() const { return timers_; }
     const slides::SlideShow& SlideShow() const { return slide_show_; }
+    const board::DisplayMode& DisplayMode() const { return display_mode_; }
+
     // Blocks until the slide worker has nothing in the making (for tests on virtual time, on
     // which its work takes no time).
     void WaitForSlideWorker() { slide_worker_.WaitIdle(); }
@@ -84,27 +68,29 @@ class DisplayWindow : public toolkit::Form {
     // Holds the slide worker back from starting anything (for tests: a slide as slow as they
     // like). Not to be combined with WaitForSlideWorker while held.
     void HoldSlideWorker(bool held) { slide_worker_.Hold(held); }
-    const board::DisplayMode& DisplayMode() const { return display_mode_; }
 
   private:
-    // The start-up sequence, once the background is loaded: reads the settings (a box says
-    // when they cannot be read), starts the slide timer at the slide interval, and lays the
-    // views out for the screen, the frame picture loaded on the way. An error ends it where it
-    // happens. In start_up.cpp.
-    void StartUp();
-
     void LayOutAsCreated();
+    void WireTimers();
     void CoverTheScreen();
     void StartShowing();
     void TurnSlide();
+    void NoteSlideFailure(std::size_t index, const std::exception& error);
     // The worker made the slide that a turn found still in the making.
     void TakeWaitingTurn();
+    // Text mode drops a turn still waiting for its slide: the slide comes at the first turn
+    // after the return, a full interval later, even if text mode ends before it is made. True
+    // when the display is in text mode.
+    bool DropWaitingTurnInTextMode();
     void PollBoard();
     void PollCalls();
     void EndTextMode();
     void TellDisplayTick();
 
-    // Raised by the worker's thread; declared first, as the worker may raise it until it ends.
+    DisplayViews views_;
+    DisplayTimers timers_;
+    // Raised by the worker's thread; declared before the worker, as it may raise it until it
+    // ends.
     toolkit::ThreadSignal slide_made_;
     // Raised by the request folders' watches: a board or call file may have come.
     toolkit::ThreadSignal request_news_;
@@ -117,8 +103,9 @@ class DisplayWindow : public toolkit::Form {
     announcer::CallAnnouncer announcer_;
     std::uint64_t slides_shown_ = 0;
     std::uint64_t slide_load_errors_ = 0;
+    // Said in the log once while the rotation waits at it.
     std::string last_slide_failure_;
-    std::function<void()> on_display_tick_;  // said in the log while the rotation waits at it
+    std::function<void()> on_display_tick_;
 };
 
 }  // namespace app

@@ -32,20 +32,17 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
     if (!settings_.metrics_folder.empty()) {
         metrics_timer_.SetInterval(kMetricsInterval);
         metrics_timer_.SetOnTimer([this] { MetricsTick(); });
-    } else {
-        metrics_timer_.Stop();
+        metrics_timer_.Start();
     }
     if (!settings_.thumbnail_path.empty()) {
         thumbnail_timer_.SetInterval(platform::Millis(settings_.thumbnail_seconds) * 1000);
         thumbnail_timer_.SetOnTimer([this] { WriteThumbnail(); });
-    } else {
-        thumbnail_timer_.Stop();
+        thumbnail_timer_.Start();
     }
     if (settings_.opening_hours) {
         schedule_timer_.SetInterval(kScheduleInterval);
         schedule_timer_.SetOnTimer([this] { Check(); });
-    } else {
-        schedule_timer_.Stop();
+        schedule_timer_.Start();
     }
 }
 

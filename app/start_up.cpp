@@ -1,6 +1,30 @@
 #include "app/start_up.h"
 
+#include <cstdint>
+
+#include "app/display_window.h"
+
 namespace app {
+namespace {
+
+// The picture views' top edge.
+constexpr int kViewTop = 40;
+// Sized for half the screen first: this much wider than half, and at most this much narrower.
+constexpr int kHalfScreenWidening = 80;
+constexpr int kHalfScreenNarrowing = 50;
+// Then widened: at least this much narrower than the screen, and at least this much lower.
+constexpr int kViewWidthMargin = 40;
+constexpr int kViewHeightMargin = 90;
+// The version label: small, near the bottom left.
+constexpr int kVersionFontSize = 7;
+constexpr int kVersionLeft = 50;
+constexpr int kVersionAboveBottom = 15;
+// The board text: its top left corner, and the room it leaves below it.
+constexpr int kBoardTextLeft = 400;
+constexpr int kBoardTextTop = 100;
+constexpr int kBoardTextHeightMargin = 210;
+
+}  // namespace
 
 int Half(int n) {
     int half = n / 2;
@@ -10,44 +34,59 @@ int Half(int n) {
     return half;
 }
 
-void DisplayWindow::StartUp() {
-    toolkit::Application& app = App();
-    auto W = [&app] { return app.ScreenSize().width; };
-    auto H = [&app] { return app.ScreenSize().height; };
+void StartUp::Run() {
+    ReadSettings();
+    SizeViewsForHalfScreen();
+    parts_.display_mode.StartSlidesAtStartUp();
+    parts_.views.frame.LoadFromFile(kFrameFile);
+    PlaceVersionLabel();
+    WidenViewsToTheScreen();
+    parts_.views.background.SendToBack();
+    PlaceBoardText();
+}
 
-    settings_.SlideSeconds = 10;
-    if (!settings::ReadSettings(settings_)) {
-        app.MessageBox(kSettingsUnreadable, app.Title(), toolkit::MessageIcon::None);
+void StartUp::ReadSettings() {
+    settings::Settings& settings = parts_.settings;
+    settings.slide_seconds = 10;
+    if (!settings::ReadSettings(settings)) {
+        parts_.app.MessageBox(kSettingsUnreadable, parts_.app.Title(), toolkit::MessageIcon::None);
     }
-    call_poll_timer.Resume();  // the call file's name is known now
+    parts_.timers.call_poll.Resume();  // the call file's name is known now
     // A 32-bit product, taken as an unsigned count of milliseconds.
-    slide_timer.SetInterval(std::uint32_t(settings_.SlideSeconds) * 1000u);
-    slide_show_.StartFromFirst();
+    parts_.timers.slide_turn.SetInterval(std::uint32_t(settings.slide_seconds) * 1000u);
+    parts_.slide_show.StartFromFirst();
+}
 
-    // First sized for a half screen, then widened: views at least 40 pixels narrower than
-    // the screen, and at least 90 pixels lower.
-    for (toolkit::Image* view : {&slide_view, &frame_view}) {
-        view->SetHeight(Half(H()));
-        view->SetWidth(Half(W()) + 80);
-        view->SetTop(40);
-        view->SetMaxWidth(Half(W()) + 80);
-        view->SetMinWidth(Half(W()) - 50);
-        view->SetMinHeight(H() - 90);
+void StartUp::SizeViewsForHalfScreen() {
+    for (toolkit::Image* view : {&parts_.views.slide, &parts_.views.frame}) {
+        view->SetHeight(Half(Screen().height));
+        view->SetWidth(Half(Screen().width) + kHalfScreenWidening);
+        view->SetTop(kViewTop);
+        view->SetMaxWidth(Half(Screen().width) + kHalfScreenWidening);
+        view->SetMinWidth(Half(Screen().width) - kHalfScreenNarrowing);
+        view->SetMinHeight(Screen().height - kViewHeightMargin);
     }
-    display_mode_.StartSlidesAtStartUp();
-    frame_view.LoadFromFile(kFrameFile);
+}
 
-    version_label.SetFontSize(7);
-    version_label.SetTop(H() - 15);
-    version_label.SetLeft(50);
-    for (toolkit::Image* view : {&slide_view, &frame_view}) {
-        view->SetMaxWidth(W());
-        view->SetMinWidth(W() - 40);
+void StartUp::PlaceVersionLabel() {
+    toolkit::Label& version = parts_.views.version;
+    version.SetFontSize(kVersionFontSize);
+    version.SetTop(Screen().height - kVersionAboveBottom);
+    version.SetLeft(kVersionLeft);
+}
+
+void StartUp::WidenViewsToTheScreen() {
+    for (toolkit::Image* view : {&parts_.views.slide, &parts_.views.frame}) {
+        view->SetMaxWidth(Screen().width);
+        view->SetMinWidth(Screen().width - kViewWidthMargin);
     }
-    background_view.SendToBack();
-    board_text.SetTop(100);
-    board_text.SetLeft(400);
-    board_text.SetMaxHeight(H() - 210);
+}
+
+void StartUp::PlaceBoardText() {
+    toolkit::Label& board_text = parts_.views.board_text;
+    board_text.SetTop(kBoardTextTop);
+    board_text.SetLeft(kBoardTextLeft);
+    board_text.SetMaxHeight(Screen().height - kBoardTextHeightMargin);
 }
 
 }  // namespace app

@@ -49,11 +49,15 @@ void DrawFourLineBoard(benchmark::State& state) {
     app.Run([&] { return clock.Now() >= 250; });
     int round = 0;
     for (auto _ : state) {
-        // A new text each time, as a new board file brings.
-        display.board_text.SetCaption("Окно " + std::to_string(round++ % 9) +
-                                      "\rТалон A-015\rTicket B-7\rWindow 3\r");
-        app.Loop().Idle();
+        // A new text each time, as the queue program writes it, taken at the next poll.
+        testing_support::WriteFile("vivod.txt", "Окно " + std::to_string(round++ % 9) +
+                                                    "\r\nТалон A-015\r\nTicket B-7\r\nWindow 3");
+        display.DrainRequestNews();
+        const platform::Millis poll = clock.Now() + app::kBoardPollMillis;
+        windows.WakeAt(poll);
+        app.Run([&] { return clock.Now() >= poll; });
     }
+    state.SetLabel("board file taken, laid out and drawn");
 }
 BENCHMARK(DrawFourLineBoard)->Unit(benchmark::kMillisecond);
 

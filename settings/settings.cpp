@@ -24,12 +24,12 @@ bool ParseSettings(std::string_view text, Settings& values) {
     try {
         toolkit::LineBuffer lines;
         lines.SetText(text);
-        values.CallFileName = PositionalValue(lines.Line(0));
-        values.SlideSeconds = StrToInt(PositionalValue(lines.Line(1)));
+        values.call_file_name = PositionalValue(lines.Line(0));
+        values.slide_seconds = StrToInt(PositionalValue(lines.Line(1)));
         // Line 2 converted, so there are at least two lines.
-        values.SoundFiles.assign(lines.Count() - 2, std::string());
-        for (std::size_t k = 0; k < values.SoundFiles.size(); ++k) {
-            values.SoundFiles[k] = SoundEntry(lines.Line(k + 2));
+        values.sound_files.assign(lines.Count() - 2, std::string());
+        for (std::size_t k = 0; k < values.sound_files.size(); ++k) {
+            values.sound_files[k] = SoundEntry(lines.Line(k + 2));
         }
         return true;
     } catch (const std::exception&) {

@@ -12,9 +12,9 @@ namespace settings {
 
 // The values of Settings.ini.
 struct Settings {
-    std::string CallFileName;             // line 1, characters 10 to 59
-    std::int32_t SlideSeconds = 10;       // line 2, characters 10 to 59
-    std::vector<std::string> SoundFiles;  // lines 3 to the last, at most 50 characters each
+    std::string call_file_name;            // line 1, characters 10 to 59
+    std::int32_t slide_seconds = 10;       // line 2, characters 10 to 59
+    std::vector<std::string> sound_files;  // lines 3 to the last, at most 50 characters each
 };
 
 // The longest value that a line gives.

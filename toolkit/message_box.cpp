@@ -56,8 +56,7 @@ MessageBox::MessageBox(Application& app, std::string text, std::string caption, 
       caption_(platform::DisplayUtf8(caption)),
       icon_(icon),
       close_timer_(app.Loop()) {
-    // Runs only from ShowModal on: a timer without a handler does not run.
-    close_timer_.Stop();
+    // Runs only from ShowModal on.
     if (close_after) {
         close_timer_.SetInterval(std::uint32_t(*close_after));
         close_timer_.SetOnTimer([this] { closed_ = true; });

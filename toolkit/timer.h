@@ -10,11 +10,11 @@ namespace toolkit {
 
 class EventLoop;
 
-// A timer of the window: created started, with an interval of 1000 ms. It ticks while it is
-// started, has a non-zero interval and has a tick handler. Start on a started timer and
-// setting the interval it has do nothing: the phase is kept. Stop then Start, Restart, another
-// interval, and attaching the handler each begin a fresh full interval. Ticks are dispatched
-// by a running event loop, at most one pending per timer, each in phase with the last.
+// A timer of the window: created stopped, with an interval of 1000 ms; Start says when it runs.
+// It ticks while it is started, has a non-zero interval and has a tick handler. Start on a started
+// timer and setting the interval it has do nothing: the phase is kept. Stop then Start, Restart,
+// another interval, and attaching the handler each begin a fresh full interval. Ticks are
+// dispatched by a running event loop, at most one pending per timer, each in phase with the last.
 class Timer {
   public:
     explicit Timer(EventLoop& loop);
@@ -51,7 +51,7 @@ class Timer {
     void Tick(platform::Millis now);
 
     EventLoop& loop_;
-    bool enabled_ = true;
+    bool enabled_ = false;
     bool single_shot_ = false;
     std::uint32_t interval_ = 1000;
     std::function<void()> on_timer_;

@@ -31,8 +31,6 @@ class DisplayModeTest : public ::testing::Test {
         text_mode_timeout.SetInterval(120000);
         slide_timer.SetOnTimer([] {});
         text_mode_timeout.SetOnTimer([] {});
-        slide_timer.Stop();
-        text_mode_timeout.Stop();
     }
     // Which picture view stands where the slides are shown; the other stands off screen.
     bool SlideViewShown() const {

@@ -22,7 +22,7 @@ TEST_F(Announcer, PlaysTheNumberedSoundsWithASecondAfterEach) {
     Call(500, "1\r\n_2\r\n0\r\n");
     At(1001, [&] { EXPECT_FALSE(Exists("call.txt")); });
     // The run ended at 5.5 s and the next poll comes a full second later.
-    At(5501, [&] { EXPECT_EQ(display->call_poll_timer.Due(), 6500); });
+    At(5501, [&] { EXPECT_EQ(display->Timers().call_poll.Due(), 6500); });
     RunUntil(10000);
     // Polls at 1 s; each sound lasts 0.5 s and is followed by a second of silence.
     EXPECT_EQ(
@@ -114,7 +114,7 @@ TEST_F(AnnouncerSettings, AnEmptyCallFileNameNeverFindsAFile) {
     WriteFile("call.txt", "0");
     Start();
     RunUntil(5000);
-    EXPECT_TRUE(display->Settings().CallFileName.empty());
+    EXPECT_TRUE(display->Settings().call_file_name.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_TRUE(Exists("call.txt"));
 }
@@ -127,7 +127,7 @@ TEST_F(AnnouncerSettings, AReplacedCallFolderIsWatchedAgain) {
     std::filesystem::create_directory("calls");
     Start();
     At(3500, [&] {
-        EXPECT_TRUE(display->call_poll_timer.Paused());
+        EXPECT_TRUE(display->Timers().call_poll.Paused());
         std::filesystem::rename("calls", "old-calls");
         std::filesystem::create_directory("calls");
     });

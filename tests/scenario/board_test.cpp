@@ -23,7 +23,7 @@ TEST_F(Board, TextModeWithinAPollAndBackAfter120Seconds) {
     At(5201, [&] {
         EXPECT_TRUE(TextMode());
         EXPECT_FALSE(Exists("vivod.txt"));
-        EXPECT_EQ(display->board_text.Caption(), "C\rB\rA\r");
+        EXPECT_EQ(display->Views().board_text.Caption(), "C\rB\rA\r");
     });
     At(125199, [&] { EXPECT_TRUE(TextMode()); });
     At(125201, [&] {
@@ -41,7 +41,8 @@ TEST_F(Board, AtSignInSlideModeChangesNothing) {
     At(5300, [&] {
         EXPECT_TRUE(SlideMode());
         EXPECT_FALSE(Exists("vivod.txt"));
-        EXPECT_EQ(display->slide_timer.Due(), 10000);  // the slide countdown runs on undisturbed
+        EXPECT_EQ(display->Timers().slide_turn.Due(),
+                  10000);  // the slide countdown runs on undisturbed
     });
     RunUntil(5400);
 }
@@ -51,7 +52,7 @@ TEST_F(Board, ASecondFileReplacesTheTextWithoutRestartingThe120Seconds) {
     Board_(61050, "second");
     At(61201, [&] {
         EXPECT_TRUE(TextMode());
-        EXPECT_EQ(display->board_text.Caption(), "second\r");
+        EXPECT_EQ(display->Views().board_text.Caption(), "second\r");
     });
     At(121199, [&] { EXPECT_TRUE(TextMode()); });
     At(121201, [&] { EXPECT_TRUE(SlideMode()); });
@@ -63,10 +64,10 @@ TEST_F(Board, AtSignEndsTextModeAtOnce) {
     Board_(3050, "@");
     At(3201, [&] {
         EXPECT_TRUE(SlideMode());
-        EXPECT_EQ(display->slide_timer.Due(), 13200);  // started afresh
+        EXPECT_EQ(display->Timers().slide_turn.Due(), 13200);  // started afresh
     });
     Board_(4050, "again");
-    At(4201, [&] { EXPECT_EQ(display->text_mode_timeout.Due(), 124200); });  // a new 120 s
+    At(4201, [&] { EXPECT_EQ(display->Timers().text_mode_timeout.Due(), 124200); });  // a new 120 s
     RunUntil(4300);
 }
 
@@ -76,19 +77,19 @@ TEST_F(Board, AtSignEndsTextModeAtOnce) {
 TEST_F(Board, ThePollsRestUntilAFileComesAndKeepTheirTicks) {
     std::unique_ptr<testing_support::WriterProcess> writer;
     At(3000, [&] {
-        EXPECT_TRUE(display->board_poll_timer.Paused());
-        EXPECT_TRUE(display->call_poll_timer.Paused());
+        EXPECT_TRUE(display->Timers().board_poll.Paused());
+        EXPECT_TRUE(display->Timers().call_poll.Paused());
     });
     Board_(5050, "text");
     At(5199, [&] { EXPECT_TRUE(SlideMode()); });
     At(5201, [&] { EXPECT_TRUE(TextMode()); });
     At(6000, [&] { writer = std::make_unique<testing_support::WriterProcess>("vivod.txt", "x"); });
     At(7000, [&] {
-        EXPECT_FALSE(display->board_poll_timer.Paused());
-        EXPECT_EQ(display->board_poll_timer.Due(), 7000);  // every tick, on the grid
+        EXPECT_FALSE(display->Timers().board_poll.Paused());
+        EXPECT_EQ(display->Timers().board_poll.Due(), 7000);  // every tick, on the grid
         writer->Close();
     });
-    At(7201, [&] { EXPECT_EQ(display->board_text.Caption(), "x\r"); });
+    At(7201, [&] { EXPECT_EQ(display->Views().board_text.Caption(), "x\r"); });
     RunUntil(7300);
 }
 
@@ -124,7 +125,7 @@ TEST_P(BoardContent, ShowsWhatTheLinesSay) {
     WriteFile("vivod.txt", c.file);
     RunUntil(250);
     EXPECT_EQ(c.text_mode ? TextMode() : SlideMode(), true);
-    EXPECT_EQ(display->board_text.Caption(), c.caption);
+    EXPECT_EQ(display->Views().board_text.Caption(), c.caption);
     EXPECT_FALSE(Exists("vivod.txt"));
 }
 
@@ -152,11 +153,11 @@ TEST_F(Board, AFileStillBeingWrittenWaitsForItsWriter) {
     At(3000, [&] {
         // The labels were emptied, nothing else changed, and the file stays.
         EXPECT_TRUE(Exists("vivod.txt"));
-        EXPECT_EQ(display->board_text.Caption(), "");
-        EXPECT_TRUE(display->text_mode_timeout.Enabled());
+        EXPECT_EQ(display->Views().board_text.Caption(), "");
+        EXPECT_TRUE(display->Timers().text_mode_timeout.Enabled());
         writer->Close();
     });
-    At(3200, [&] { EXPECT_EQ(display->board_text.Caption(), "new text\r"); });
+    At(3200, [&] { EXPECT_EQ(display->Views().board_text.Caption(), "new text\r"); });
     RunUntil(3300);
     EXPECT_FALSE(Exists("vivod.txt"));
 }
@@ -191,8 +192,8 @@ TEST_F(Board, HugeAndBinaryFilesKeepTheDisplayRunning) {
     WriteFile("vivod.txt", many);
     RunUntil(300);
     EXPECT_TRUE(TextMode());
-    EXPECT_EQ(display->board_text.Caption().substr(0, 12), "line 99999\rl");
-    EXPECT_EQ(display->board_text.Height(), 1080 - 210);
+    EXPECT_EQ(display->Views().board_text.Caption().substr(0, 12), "line 99999\rl");
+    EXPECT_EQ(display->Views().board_text.Height(), 1080 - 210);
     std::string garbage;
     for (int i = 0; i < 256 * 8; ++i) {
         garbage += char(i * 37 % 256);
@@ -216,8 +217,8 @@ TEST_F(Board, TenMillionLinesShowTheLastOnTop) {
     many = {};
     RunUntil(300);
     ASSERT_TRUE(TextMode());
-    EXPECT_EQ(display->board_text.Caption().substr(0, 7), "last\rx\r");
-    EXPECT_EQ(display->board_text.Height(), 1080 - 210);
+    EXPECT_EQ(display->Views().board_text.Caption().substr(0, 7), "last\rx\r");
+    EXPECT_EQ(display->Views().board_text.Height(), 1080 - 210);
     // The text is on screen: some ink of the board colour in the label's first line.
     bool ink = false;
     for (int x = 400; x < 1900 && !ink; x += 2) {

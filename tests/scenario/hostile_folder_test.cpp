@@ -92,7 +92,7 @@ TEST_P(HostileFolder, TheDisplayGoesOnAndNothingIsReplayedOrLost) {
         Drop(5050, "vivod.txt", "after");
         At(5300, [&] {
             EXPECT_TRUE(TextMode());
-            EXPECT_EQ(display->board_text.Caption(), "after\r");
+            EXPECT_EQ(display->Views().board_text.Caption(), "after\r");
         });
     }
     if (!(c.role == Role::CallFile && c.thing == Thing::Folder)) {

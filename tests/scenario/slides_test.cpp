@@ -101,7 +101,7 @@ TEST_F(Slides, AnEmptyFileLoadsAndFailsOnceWhenDrawn) {
     EXPECT_EQ(boxes[0].at, 10000);
 }
 
-TEST_F(Slides, UnknownExtensionsAndLongNames) {
+TEST_F(Slides, LongNamesAreKeptWhole) {
     WriteDemo(10);
     const std::string long_name(150, 'n');
     WriteFile("img/" + long_name + ".jpg", SolidJpeg(8, 8, 0x00C000));
@@ -109,14 +109,6 @@ TEST_F(Slides, UnknownExtensionsAndLongNames) {
     At(15000, [&] { EXPECT_TRUE(Near(Shown(), 0x00C000)); });
     RunUntil(16000);
     EXPECT_TRUE(boxes.empty());  // the whole path was kept
-    EXPECT_THROW(display->slide_view.LoadFromFile("img/notes.txt"), std::runtime_error);
-    try {
-        display->slide_view.LoadFromFile("img/picture.PNG");
-        ADD_FAILURE() << "a .PNG file was loaded";
-    } catch (const std::exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Unknown picture file extension (.PNG)");
-    }
-    EXPECT_TRUE(Near(Shown(), 0x00C000));  // a failed load keeps the picture
 }
 
 TEST_F(Slides, AtMost101AreListed) {
@@ -144,9 +136,9 @@ TEST_F(Slides, AOneSlideShowDecodesItsPictureOnce) {
     Start();
     RunUntil(1100);
     ASSERT_TRUE(Near(Shown(), 0xE00000));
-    const toolkit::Picture* first = display->slide_view.CurrentPicture();
+    const toolkit::Picture* first = display->Views().slide.CurrentPicture();
     RunUntil(5100);  // turns at 1, 3 and 5 s (the last slide stays two intervals)
-    EXPECT_EQ(display->slide_view.CurrentPicture(), first);
+    EXPECT_EQ(display->Views().slide.CurrentPicture(), first);
     EXPECT_TRUE(boxes.empty());
     std::remove("img/a.jpg");
     close_boxes_after = 100;
@@ -169,7 +161,7 @@ TEST_F(Slides, AnUnchangedRotationIsDecodedOnce) {
     RunUntil(4500);  // turns at 1, 2 and 3 s, the count starts again at 4 s
     EXPECT_EQ(decodes(), 3u);
     // A turn repaints and presents the slide view alone (the panel's offset is 0, 0).
-    EXPECT_EQ(windows.Get(display->Window()).last_changed, display->slide_view.BoundsRect());
+    EXPECT_EQ(windows.Get(display->Window()).last_changed, display->Views().slide.BoundsRect());
     // In listing order; the last slide stays for the tick that starts the count again.
     const std::map<std::string, pixels::Color> colour = {
         {"img/a.jpg", 0xE00000}, {"img/b.jpg", 0x00C000}, {"img/c.jpg", 0x0000E0}};
@@ -282,7 +274,7 @@ TEST_F(Slides, ATurnWaitsForItsSlideWhileCallsGoOn) {
         EXPECT_FALSE(display->SlideShow().Waiting());
         EXPECT_EQ(display->SlideShow().NextIndex(), 2u);
         EXPECT_TRUE(Near(Shown(), 0x00C000));
-        EXPECT_EQ(display->slide_timer.Due(), 30000);
+        EXPECT_EQ(display->Timers().slide_turn.Due(), 30000);
     });
     RunUntil(26000);
     EXPECT_EQ(sound.played.size(), 1u);

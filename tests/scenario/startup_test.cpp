@@ -15,28 +15,28 @@ TEST_F(Startup, LaysTheScreenOutFromTheScreenSize) {
     EXPECT_TRUE(boxes.empty());
     app::DisplayWindow& f = *display;
     EXPECT_EQ(f.BoundsRect(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(f.panel.BoundsRect(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(f.background_view.BoundsRect(), (Rect{1, 1, 1918, 1078}));
-    EXPECT_EQ(f.slide_view.BoundsRect(), (Rect{20, 40, 1880, 990}));
-    EXPECT_EQ(f.frame_view.BoundsRect(), (Rect{2020, 40, 1880, 990}));
-    EXPECT_EQ(f.slide_view.GetConstraints().MinWidth, 1880);
-    EXPECT_EQ(f.slide_view.GetConstraints().MaxWidth, 1920);
-    EXPECT_EQ(f.slide_view.GetConstraints().MinHeight, 990);
-    EXPECT_EQ(f.slide_view.GetConstraints().MaxHeight, 0);
-    EXPECT_EQ(f.version_label.Left(), 50);
-    EXPECT_EQ(f.version_label.Top(), 1065);
-    EXPECT_EQ(f.version_label.Font().pixel_height, 9);
-    EXPECT_EQ(f.board_text.Left(), 400);
-    EXPECT_EQ(f.board_text.Top(), 100);
-    EXPECT_EQ(f.board_text.GetConstraints().MaxHeight, 870);
-    EXPECT_EQ(f.Settings().SlideSeconds, 15);
-    EXPECT_EQ(f.slide_timer.Interval(), 15000u);
-    EXPECT_TRUE(f.slide_timer.Enabled() && f.board_poll_timer.Enabled() &&
-                f.call_poll_timer.Enabled());
-    EXPECT_FALSE(f.text_mode_timeout.Enabled());
-    EXPECT_EQ(f.board_poll_timer.Interval(), 200u);
-    EXPECT_EQ(f.text_mode_timeout.Interval(), 120000u);
-    EXPECT_EQ(f.call_poll_timer.Interval(), 1000u);
+    EXPECT_EQ(f.Views().panel.BoundsRect(), (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(f.Views().background.BoundsRect(), (Rect{1, 1, 1918, 1078}));
+    EXPECT_EQ(f.Views().slide.BoundsRect(), (Rect{20, 40, 1880, 990}));
+    EXPECT_EQ(f.Views().frame.BoundsRect(), (Rect{2020, 40, 1880, 990}));
+    EXPECT_EQ(f.Views().slide.GetConstraints().MinWidth, 1880);
+    EXPECT_EQ(f.Views().slide.GetConstraints().MaxWidth, 1920);
+    EXPECT_EQ(f.Views().slide.GetConstraints().MinHeight, 990);
+    EXPECT_EQ(f.Views().slide.GetConstraints().MaxHeight, 0);
+    EXPECT_EQ(f.Views().version.Left(), 50);
+    EXPECT_EQ(f.Views().version.Top(), 1065);
+    EXPECT_EQ(f.Views().version.Font().pixel_height, 9);
+    EXPECT_EQ(f.Views().board_text.Left(), 400);
+    EXPECT_EQ(f.Views().board_text.Top(), 100);
+    EXPECT_EQ(f.Views().board_text.GetConstraints().MaxHeight, 870);
+    EXPECT_EQ(f.Settings().slide_seconds, 15);
+    EXPECT_EQ(f.Timers().slide_turn.Interval(), 15000u);
+    EXPECT_TRUE(f.Timers().slide_turn.Enabled() && f.Timers().board_poll.Enabled() &&
+                f.Timers().call_poll.Enabled());
+    EXPECT_FALSE(f.Timers().text_mode_timeout.Enabled());
+    EXPECT_EQ(f.Timers().board_poll.Interval(), 200u);
+    EXPECT_EQ(f.Timers().text_mode_timeout.Interval(), 120000u);
+    EXPECT_EQ(f.Timers().call_poll.Interval(), 1000u);
 
     // The window is borderless, stay-on-top and covers the screen, normal bounds aside.
     const auto& window = windows.Get(f.Window());
@@ -72,12 +72,12 @@ TEST_F(Startup, SlideViewLayoutByScreenSize) {
     for (const Case& c : cases) {
         windows.screen = c.screen;
         Start();
-        EXPECT_EQ(display->slide_view.BoundsRect(), c.slide_view)
+        EXPECT_EQ(display->Views().slide.BoundsRect(), c.slide_view)
             << c.screen.width << "x" << c.screen.height;
-        EXPECT_EQ(display->frame_view.Left(), c.screen.width + 100);
-        EXPECT_EQ(display->frame_view.Width(), c.slide_view.width);
+        EXPECT_EQ(display->Views().frame.Left(), c.screen.width + 100);
+        EXPECT_EQ(display->Views().frame.Width(), c.slide_view.width);
     }
-    EXPECT_LE(display->board_text.GetConstraints().MaxHeight, 0);  // below zero: no limit
+    EXPECT_LE(display->Views().board_text.GetConstraints().MaxHeight, 0);  // below zero: no limit
 }
 
 TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
@@ -88,7 +88,7 @@ TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
         // The box is open, the main window not yet on screen; the board poll has run.
         EXPECT_FALSE(windows.Get(display->Window()).visible);
         EXPECT_FALSE(testing_support::Exists("vivod.txt"));
-        EXPECT_EQ(display->board_text.Caption(), "early\r");
+        EXPECT_EQ(display->Views().board_text.Caption(), "early\r");
         windows.PressKey(platform::Key::Enter);
     });
     display = std::make_unique<app::DisplayWindow>(app, sound);
@@ -102,12 +102,12 @@ TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(*window.shown_at, 5000);
     // Start-up went on: full layout, 10 s slides, slide view back in place under the text.
-    EXPECT_EQ(display->slide_timer.Interval(), 10000u);
-    EXPECT_TRUE(display->slide_timer.Enabled());
-    EXPECT_EQ(display->slide_view.Left(), 20);
-    EXPECT_EQ(display->frame_view.Left(), 2020);
-    EXPECT_EQ(display->board_text.Caption(), "early\r");
-    EXPECT_TRUE(display->text_mode_timeout.Enabled());
+    EXPECT_EQ(display->Timers().slide_turn.Interval(), 10000u);
+    EXPECT_TRUE(display->Timers().slide_turn.Enabled());
+    EXPECT_EQ(display->Views().slide.Left(), 20);
+    EXPECT_EQ(display->Views().frame.Left(), 2020);
+    EXPECT_EQ(display->Views().board_text.Caption(), "early\r");
+    EXPECT_TRUE(display->Timers().text_mode_timeout.Enabled());
 }
 
 TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
@@ -122,11 +122,11 @@ TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
     EXPECT_TRUE(windows.Get(display->Window()).visible);
     // Nothing after the background ran: no settings, no slide timer, the views where the window was
     // created.
-    EXPECT_FALSE(display->slide_timer.Enabled());
-    EXPECT_EQ(display->slide_timer.Interval(), 1000u);
-    EXPECT_TRUE(display->Settings().CallFileName.empty());
-    EXPECT_EQ(display->board_text.Left(), 328);
-    EXPECT_EQ(display->slide_view.Left(), 9);
+    EXPECT_FALSE(display->Timers().slide_turn.Enabled());
+    EXPECT_EQ(display->Timers().slide_turn.Interval(), 1000u);
+    EXPECT_TRUE(display->Settings().call_file_name.empty());
+    EXPECT_EQ(display->Views().board_text.Left(), 328);
+    EXPECT_EQ(display->Views().slide.Left(), 9);
     EXPECT_EQ(ScreenAt(500, 20), toolkit::clBtnFace);
 }
 
@@ -137,10 +137,10 @@ TEST_F(Startup, BrokenFrameEndsStartUpAfterLoadingIt) {
     Start();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "JPEG error #53.");
-    EXPECT_EQ(display->slide_timer.Interval(), 5000u);
-    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 1040, 990}));
-    EXPECT_EQ(display->version_label.Left(), 528);
-    EXPECT_EQ(display->board_text.Left(), 328);
+    EXPECT_EQ(display->Timers().slide_turn.Interval(), 5000u);
+    EXPECT_EQ(display->Views().slide.BoundsRect(), (Rect{20, 40, 1040, 990}));
+    EXPECT_EQ(display->Views().version.Left(), 528);
+    EXPECT_EQ(display->Views().board_text.Left(), 328);
 }
 
 TEST_F(Startup, SlideIntervalEdgeCases) {
@@ -150,7 +150,7 @@ TEST_F(Startup, SlideIntervalEdgeCases) {
         WriteSettings("CallFile=x\nInterval=" + seconds + "\n");
         display = std::make_unique<app::DisplayWindow>(app, sound);
         display->Show();
-        EXPECT_EQ(display->slide_timer.Interval(), interval) << seconds;
+        EXPECT_EQ(display->Timers().slide_turn.Interval(), interval) << seconds;
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(Startup, AnUndecodableFrameIsReportedWhenTextModeFirstShowsIt) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "JPEG error #42.");
     EXPECT_EQ(boxes[0].at, 1200);
-    EXPECT_EQ(display->board_text.Caption(), "second\r");
+    EXPECT_EQ(display->Views().board_text.Caption(), "second\r");
     EXPECT_TRUE(testing_support::Near(ScreenAt(100, 900), 0x336699));
 }
 
@@ -190,17 +190,18 @@ TEST_F(Startup, TheViewsFollowAChangeOfScreenSize) {
     windows.screen = {1024, 768};
     WriteDemo();
     Start();
-    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 984, 678}));
+    EXPECT_EQ(display->Views().slide.BoundsRect(), (Rect{20, 40, 984, 678}));
     windows.screen = {1280, 1024};
     windows.Post({platform::EventKind::Resized, display->Window(), platform::Key::Other, {}});
     RunUntil(100);
-    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 1024, 934}));  // MaxWidth: 1024
-    EXPECT_EQ(display->frame_view.Top(), 40);
-    EXPECT_EQ(display->frame_view.Height(), 934);
+    EXPECT_EQ(display->Views().slide.BoundsRect(), (Rect{20, 40, 1024, 934}));  // MaxWidth: 1024
+    EXPECT_EQ(display->Views().frame.Top(), 40);
+    EXPECT_EQ(display->Views().frame.Height(), 934);
     windows.screen = {1000, 700};
     windows.Post({platform::EventKind::Resized, display->Window(), platform::Key::Other, {}});
     RunUntil(200);
-    EXPECT_EQ(display->slide_view.BoundsRect(), (Rect{20, 40, 984, 678}));  // MinWidth, MinHeight
+    EXPECT_EQ(display->Views().slide.BoundsRect(),
+              (Rect{20, 40, 984, 678}));  // MinWidth, MinHeight
 }
 
 }  // namespace

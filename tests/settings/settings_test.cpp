@@ -26,9 +26,9 @@ TEST_P(ParseSettingsTable, ReadsPositionalLines) {
     const Case& c = GetParam();
     settings::Settings values;
     EXPECT_EQ(settings::ParseSettings(c.file, values), c.result);
-    EXPECT_EQ(values.CallFileName, c.call_file);
-    EXPECT_EQ(values.SlideSeconds, c.seconds);
-    EXPECT_EQ(values.SoundFiles, c.sounds);
+    EXPECT_EQ(values.call_file_name, c.call_file);
+    EXPECT_EQ(values.slide_seconds, c.seconds);
+    EXPECT_EQ(values.sound_files, c.sounds);
 }
 
 const std::string kWorked =
@@ -100,8 +100,8 @@ TEST(ReadSettings, ReadsTheFileOfTheCurrentFolder) {
     WriteFile("Settings.ini", kWorked);
     settings::Settings values;
     EXPECT_TRUE(settings::ReadSettings(values));
-    EXPECT_EQ(values.CallFileName, "C:\\Calls\\call.txt");
-    EXPECT_EQ(values.SoundFiles.size(), 3u);
+    EXPECT_EQ(values.call_file_name, "C:\\Calls\\call.txt");
+    EXPECT_EQ(values.sound_files.size(), 3u);
 }
 
 TEST(ReadSettings, MissingFileOrDirectoryChangesNothing) {
@@ -110,9 +110,9 @@ TEST(ReadSettings, MissingFileOrDirectoryChangesNothing) {
     EXPECT_FALSE(settings::ReadSettings(values));
     ::mkdir("Settings.ini", 0755);
     EXPECT_FALSE(settings::ReadSettings(values));
-    EXPECT_EQ(values.CallFileName, "");
-    EXPECT_EQ(values.SlideSeconds, 10);
-    EXPECT_TRUE(values.SoundFiles.empty());
+    EXPECT_EQ(values.call_file_name, "");
+    EXPECT_EQ(values.slide_seconds, 10);
+    EXPECT_TRUE(values.sound_files.empty());
 }
 
 }  // namespace

@@ -55,10 +55,12 @@ struct AppFixture : ::testing::Test, toolkit::MessageBoxObserver {
 
 TEST_F(AppFixture, ErrorReportsStayBounded) {
     toolkit::Timer same(app.Loop());
+    same.Start();
     same.SetInterval(100);
     same.SetOnTimer([] { throw std::runtime_error("JPEG error #53"); });
     int counter = 0;
     toolkit::Timer different(app.Loop());
+    different.Start();
     different.SetInterval(150);
     different.SetOnTimer([&] { throw std::runtime_error("error " + std::to_string(++counter)); });
     windows.QuitAt(2000);
@@ -76,6 +78,7 @@ TEST_F(AppFixture, ErrorReportsStayBounded) {
 
 TEST_F(AppFixture, ClosedReportsAllowTheSameErrorAgain) {
     toolkit::Timer timer(app.Loop());
+    timer.Start();
     timer.SetOnTimer([] { throw std::runtime_error("broken"); });
     for (platform::Millis t : {1500, 2500, 3500}) {
         windows.At(t, [this] { windows.PressKey(Key::Enter); });
@@ -113,9 +116,11 @@ TEST_F(AppFixture, MessageBoxClosesByKeysAndByTheOkButton) {
 TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
     std::vector<platform::Millis> ticks;
     toolkit::Timer poll(app.Loop());
+    poll.Start();
     poll.SetInterval(100);
     poll.SetOnTimer([&] { ticks.push_back(clock.Now()); });
     toolkit::Timer announce(app.Loop());
+    announce.Start();
     announce.SetInterval(1000);
     announce.SetOnTimer([&] {
         announce.Stop();
@@ -135,6 +140,7 @@ TEST_F(AppFixture, AReportDuringAWaitWithoutTicksShowsAfterIt) {
 TEST_F(AppFixture, NoBoxOpensDuringAWaitWithoutTicks) {
     bool tried = false;
     toolkit::Timer announce(app.Loop());
+    announce.Start();
     announce.SetOnTimer([&] {
         announce.Stop();
         windows.At(clock.Now() + 500, [&] {
@@ -187,12 +193,14 @@ TEST(Watchdog, TheLoopSaysItIsAliveDuringAnnouncementsAndNotWhenStuck) {
     RecordingStatus status{clock};
     toolkit::Application app{clock, windows, "infoscreen", {std::nullopt, nullptr, &status}};
     toolkit::Timer announce(app.Loop());
+    announce.Start();
     announce.SetInterval(2000);
     announce.SetOnTimer([&] {
         announce.Stop();
         app.Loop().WaitWithoutTicks(clock.Now() + 5000);  // a long sound: 2 s to 7 s
     });
     toolkit::Timer stuck(app.Loop());
+    stuck.Start();
     stuck.SetInterval(8000);
     stuck.SetOnTimer([&] {
         stuck.Stop();

@@ -23,11 +23,12 @@ struct LoopFixture : ::testing::Test {
 
 TEST_F(LoopFixture, TimerNeedsEnabledIntervalAndHandler) {
     toolkit::Timer timer(loop);
-    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.Enabled());  // created stopped
     EXPECT_EQ(timer.Interval(), 1000u);
-    EXPECT_FALSE(timer.Due());  // no handler yet
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
+    EXPECT_FALSE(timer.Due());  // not started yet
+    timer.Start();
     EXPECT_EQ(timer.Due(), 1000);
     timer.SetInterval(0);
     EXPECT_FALSE(timer.Due());
@@ -37,6 +38,7 @@ TEST_F(LoopFixture, TimerNeedsEnabledIntervalAndHandler) {
 
 TEST_F(LoopFixture, StartKeepsThePhaseRestartAndAChangeBeginAFreshInterval) {
     toolkit::Timer timer(loop);
+    timer.Start();
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
     windows.At(1500, [&] {
@@ -57,6 +59,7 @@ TEST_F(LoopFixture, StartKeepsThePhaseRestartAndAChangeBeginAFreshInterval) {
 // than the one it held back.
 TEST_F(LoopFixture, APausedTimerResumesInItsPhase) {
     toolkit::Timer timer(loop);
+    timer.Start();
     timer.SetInterval(200);
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] { ticks.push_back(clock.Now()); });
@@ -74,6 +77,7 @@ TEST_F(LoopFixture, APausedTimerResumesInItsPhase) {
 
 TEST_F(LoopFixture, ASingleShotTimerTicksOnceAndCanBeStartedAgain) {
     toolkit::Timer timer(loop);
+    timer.Start();
     timer.SetSingleShot(true);
     std::vector<platform::Millis> ticks;
     timer.SetOnTimer([&] {
@@ -88,6 +92,7 @@ TEST_F(LoopFixture, ASingleShotTimerTicksOnceAndCanBeStartedAgain) {
 
 TEST_F(LoopFixture, TicksComeOnlyWhileALoopRunsAndDoNotPileUp) {
     toolkit::Timer timer(loop);
+    timer.Start();
     std::vector<platform::Millis> ticks;
     timer.SetInterval(200);
     timer.SetOnTimer([&] {
@@ -109,6 +114,7 @@ TEST_F(LoopFixture, TicksComeOnlyWhileALoopRunsAndDoNotPileUp) {
 
 TEST_F(LoopFixture, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
     toolkit::Timer timer(loop);
+    timer.Start();
     int errors = 0;
     loop.SetOnError([&](const std::exception&) { ++errors; });
     timer.SetOnTimer([] { throw std::runtime_error("boom"); });
@@ -118,6 +124,7 @@ TEST_F(LoopFixture, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
 
 TEST_F(LoopFixture, WaitWithoutTicksRunsNoHandler) {
     toolkit::Timer timer(loop);
+    timer.Start();
     int ticks = 0;
     timer.SetOnTimer([&] { ++ticks; });
     loop.WaitWithoutTicks(5000);
