@@ -26,6 +26,7 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
       metrics_timer_(form.App().Loop()),
       thumbnail_timer_(form.App().Loop()),
       schedule_timer_(form.App().Loop()),
+      sleep_schedule_(settings_.opening_hours, services.wall_clock, services.panel),
       start_time_(services.wall_clock.UnixSeconds()) {
     form_.SetOnDisplayTick([this] { Check(); });
     services_.sound.SetOnStart([this] { Check(); });
@@ -39,7 +40,7 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
         thumbnail_timer_.SetOnTimer([this] { WriteThumbnail(); });
         thumbnail_timer_.Start();
     }
-    if (settings_.opening_hours) {
+    if (sleep_schedule_.HasHours()) {
         schedule_timer_.SetInterval(kScheduleInterval);
         schedule_timer_.SetOnTimer([this] { Check(); });
         schedule_timer_.Start();
@@ -54,18 +55,7 @@ HealthReporter::~HealthReporter() {
 void HealthReporter::Check() {
     // Called at every poll: only the mode and the hour are looked at here.
     const monitoring::ScreenActivity activity = form_.Activity();
-    const bool open =
-        !settings_.opening_hours || settings_.opening_hours->IsOpen(services_.wall_clock.Local());
-    const bool sleep = !open && activity == monitoring::ScreenActivity::Slides;
-    const bool sleep_changed = asleep_ != sleep;
-    if (sleep_changed) {
-        asleep_ = sleep;
-        if (sleep) {
-            services_.panel.Sleep();
-        } else {
-            services_.panel.Wake();
-        }
-    }
+    const bool sleep_changed = sleep_schedule_.Follow(activity);
     if (!services_.windows.LastFrameAt()) {
         return;
     }
@@ -82,7 +72,7 @@ void HealthReporter::MetricsTick() {
     // A screen whose picture does not change still shows that it renders: the frame goes to
     // the screen again once a minute, which a fleet's "no frame" alert relies on.
     const auto last_frame = services_.windows.LastFrameAt();
-    if (!Asleep() && last_frame &&
+    if (!sleep_schedule_.Asleep() && last_frame &&
         form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
         form_.PresentAgain();
         ++frames_presented_again_;
@@ -95,7 +85,7 @@ monitoring::HealthFigures HealthReporter::Figures() {
     figures.version = kVersion;
     figures.start_time = start_time_;
     form_.FillHealthFigures(figures);
-    figures.asleep_on_schedule = Asleep();
+    figures.asleep_on_schedule = sleep_schedule_.Asleep();
     figures.frames_presented = services_.windows.FramesPresented();
     if (auto at = services_.windows.LastFrameAt()) {
         figures.last_frame_time = WallTimeOf(*at);

@@ -8,6 +8,7 @@
 #include "monitoring/observed_sound_output.h"
 #include "monitoring/observed_window_system.h"
 #include "monitoring/opening_hours.h"
+#include "monitoring/screen_sleep_schedule.h"
 #include "platform/file_publisher.h"
 #include "platform/panel_power.h"
 #include "platform/wall_clock.h"
@@ -33,13 +34,12 @@ struct HealthServices {
     platform::FilePublisher& publisher;
 };
 
-// The display's health for a fleet's monitoring, and its sleep outside opening hours:
+// The display's health for a fleet's monitoring, and the driver of its sleep schedule:
 //  - the metrics file, written every 10 s and at once when the mode or the sleep changes;
 //    a picture that has not changed for a minute is put on screen again, so that the last
 //    frame's time says the screen renders;
 //  - a small JPEG of the frame on screen, every thumbnail_seconds, when the frame changed;
-//  - the screen asleep outside the opening hours while the slides run. A board text or an
-//    announcement wakes it for as long as it lasts: requests are taken at any hour.
+//  - the sleep schedule (ScreenSleepSchedule) followed at every poll and every 30 s.
 // Files are written by the publisher's thread: nothing here waits for the file system.
 class HealthReporter {
   public:
@@ -71,14 +71,12 @@ class HealthReporter {
     HealthSettings settings_;
     toolkit::Timer metrics_timer_;
     toolkit::Timer thumbnail_timer_;
+    // Looks at the hour now and then; the schedule itself is the sleep schedule's.
     toolkit::Timer schedule_timer_;
+    monitoring::ScreenSleepSchedule sleep_schedule_;
     double start_time_;
-    bool Asleep() const { return asleep_.value_or(false); }
 
     std::optional<monitoring::ScreenActivity> written_activity_;
-    // None until the first check, which applies the schedule's state whatever the screen was
-    // left in (a restart at night, a TV in standby at opening time).
-    std::optional<bool> asleep_;
     std::uint64_t thumbnail_of_frame_ = 0;  // new frames presented when the last one was made
     std::uint64_t frames_presented_again_ = 0;
 };
