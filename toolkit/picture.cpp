@@ -41,11 +41,10 @@ std::optional<std::string> PictureFormats::Find(const std::string& extension) {
     return std::nullopt;
 }
 
-std::vector<platform::FileIdentity> PixelSources::Known(const std::string& path,
-                                                        pixels::Size size) const {
-    std::vector<platform::FileIdentity> known;
+std::vector<ReusablePixels> PixelSources::Known(const std::string& path, pixels::Size size) const {
+    std::vector<ReusablePixels> known;
     if (on_screen != nullptr) {
-        if (const auto shown = on_screen->ShownFile()) {
+        if (const auto shown = on_screen->Reusable(); shown && shown->size == size) {
             known.push_back(*shown);
         }
     }
@@ -75,7 +74,8 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::
             prepared = sources.worker->Take(path, size);  // taken whatever comes of it
         }
         if (sources.on_screen != nullptr) {
-            if (const auto shown = sources.on_screen->ShownFile(); shown && shown->Untouched(now)) {
+            if (const auto shown = sources.on_screen->Reusable();
+                shown && shown->ReusableFor(now, size)) {
                 return nullptr;  // identical file, identical pixels: the picture stays
             }
         }
@@ -87,7 +87,8 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::
                 return picture;
             }
         }
-        if (prepared && !prepared->unchanged && prepared->identity.Untouched(now)) {
+        if (prepared && !prepared->unchanged &&
+            ReusablePixels{prepared->identity, prepared->size}.ReusableFor(now, size)) {
             if (prepared->header_error) {
                 throw std::runtime_error(*prepared->header_error);
             }
@@ -118,6 +119,13 @@ std::unique_ptr<Picture> Picture::FromPrepared(PreparedPicture prepared) {
     picture->pending_error_ = std::move(prepared.decode_error);
     picture->bitmap_ = std::move(prepared.bitmap);
     return picture;
+}
+
+std::optional<ReusablePixels> Picture::Reusable() const {
+    if (!WholeWithPixels()) {
+        return std::nullopt;
+    }
+    return ReusablePixels{identity_, {bitmap_.width, bitmap_.height}};
 }
 
 pixels::Bitmap Picture::ReleasePixels() {

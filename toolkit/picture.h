@@ -12,6 +12,7 @@
 #include "platform/open_file.h"
 #include "toolkit/picture_cache.h"
 #include "toolkit/picture_worker.h"
+#include "toolkit/reusable_pixels.h"
 
 namespace toolkit {
 
@@ -25,17 +26,15 @@ class PictureFormats {
 class Picture;
 
 // Where the pixels of a file may come from instead of a read and a decode: the picture on
-// screen (which then simply stays), the cache, the worker. All of them follow one rule: pixels
-// are reused only when they were made from a version of the file untouched since
-// (FileIdentity::Untouched) and at the size asked.
+// screen (which then simply stays), the cache, the worker. All of them follow ReusablePixels.
 struct PixelSources {
     const Picture* on_screen = nullptr;
     PictureCache* cache = nullptr;
     PictureWorker* worker = nullptr;
 
-    // The versions of the file at `path` whose pixels at `size` are had already, on screen or
-    // kept: preparing them would be wasted, so the worker is told to skip them.
-    std::vector<platform::FileIdentity> Known(const std::string& path, pixels::Size size) const;
+    // The pixels of the file at `path` at `size` had already, on screen or kept: preparing
+    // them again would be wasted, so the worker is told to skip them.
+    std::vector<ReusablePixels> Known(const std::string& path, pixels::Size size) const;
 };
 
 // A JPEG picture loaded from a file: its bytes and header at once, its pixels decoded at the
@@ -65,12 +64,9 @@ class Picture {
     bool Whole() const { return decoded_ && !failed_; }
     // Whole and holding its pixels: drawn, it covers its view; off screen, it is worth keeping.
     bool WholeWithPixels() const { return Whole() && has_rows_; }
-    // The one rule of "unchanged": the file whose every pixel this picture shows, which the
-    // same version of the file (FileIdentity::Untouched) would show again; none while the
-    // picture is not whole.
-    std::optional<platform::FileIdentity> ShownFile() const {
-        return Whole() ? std::optional(identity_) : std::nullopt;
-    }
+    // The pixels this picture shows, and the file and size they were made for; none while
+    // the picture is not whole with its pixels.
+    std::optional<ReusablePixels> Reusable() const;
     // Gives the pixels away (to be reused); the picture is empty afterwards.
     pixels::Bitmap ReleasePixels();
 

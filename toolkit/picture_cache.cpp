@@ -16,8 +16,7 @@ void PictureCache::Erase(std::list<Entry>::iterator entry) {
 std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
                                                  pixels::Size size) {
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-        if (entry->identity.Untouched(identity) && entry->pixels.width == size.width &&
-            entry->pixels.height == size.height) {
+        if (entry->Reusable().ReusableFor(identity, size)) {
             pixels::Bitmap pixels = std::move(entry->pixels);
             bytes_ -= BytesOf(pixels);
             entries_.erase(entry);
@@ -27,12 +26,11 @@ std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& i
     return std::nullopt;
 }
 
-std::optional<platform::FileIdentity> PictureCache::KeptVersion(const std::string& path,
-                                                                pixels::Size size) const {
+std::optional<ReusablePixels> PictureCache::KeptVersion(const std::string& path,
+                                                        pixels::Size size) const {
     for (const Entry& entry : entries_) {
-        if (entry.path == path && entry.pixels.width == size.width &&
-            entry.pixels.height == size.height) {
-            return entry.identity;
+        if (entry.path == path && entry.Reusable().size == size) {
+            return entry.Reusable();
         }
     }
     return std::nullopt;

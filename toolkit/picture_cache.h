@@ -8,6 +8,7 @@
 #include "pixels/bitmap.h"
 #include "pixels/geometry.h"
 #include "platform/open_file.h"
+#include "toolkit/reusable_pixels.h"
 
 namespace toolkit {
 
@@ -21,9 +22,8 @@ class PictureCache {
 
     // Takes out the pixels of that version of a file at that size, if kept.
     std::optional<pixels::Bitmap> Take(const platform::FileIdentity& identity, pixels::Size size);
-    // The version of the file at `path` whose pixels at that size are kept, if any.
-    std::optional<platform::FileIdentity> KeptVersion(const std::string& path,
-                                                      pixels::Size size) const;
+    // The pixels of the file at `path` kept at that size, if any.
+    std::optional<ReusablePixels> KeptVersion(const std::string& path, pixels::Size size) const;
     // Keeps the pixels of that version of the file at `path`; any other version of the path
     // goes. Pixels larger than the whole budget are not kept.
     void Keep(const std::string& path, const platform::FileIdentity& identity,
@@ -39,6 +39,7 @@ class PictureCache {
         std::string path;
         platform::FileIdentity identity;
         pixels::Bitmap pixels;
+        ReusablePixels Reusable() const { return {identity, {pixels.width, pixels.height}}; }
     };
     static std::size_t BytesOf(const pixels::Bitmap& pixels);
     void Erase(std::list<Entry>::iterator entry);

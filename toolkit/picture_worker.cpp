@@ -29,7 +29,7 @@ PictureWorker::~PictureWorker() {
 }
 
 void PictureWorker::Prepare(std::string path, pixels::Size size,
-                            std::vector<platform::FileIdentity> known) {
+                            std::vector<ReusablePixels> known) {
     {
         std::lock_guard lock(mutex_);
         request_ = Request{std::move(path), size, std::move(known)};
@@ -155,7 +155,9 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         platform::OpenFile file(request.path, kPictureLimit, platform::WriterCheck::Lease);
         prepared.identity = file.Identity();
         if (std::any_of(request.known.begin(), request.known.end(),
-                        [&](const auto& known) { return known.Untouched(prepared.identity); })) {
+                        [&](const ReusablePixels& known) {
+                            return known.ReusableFor(prepared.identity, request.size);
+                        })) {
             prepared.unchanged = true;
             return prepared;
         }

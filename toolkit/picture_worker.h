@@ -14,6 +14,7 @@
 #include "pixels/geometry.h"
 #include "platform/clock.h"
 #include "platform/open_file.h"
+#include "toolkit/reusable_pixels.h"
 
 namespace toolkit {
 
@@ -61,8 +62,7 @@ class PictureWorker {
 
     // Starts preparing the picture at `path` for `size`. When the file turns out to be one of
     // `known` (the file on screen, or one whose pixels are kept), nothing is decoded.
-    void Prepare(std::string path, pixels::Size size,
-                 std::vector<platform::FileIdentity> known = {});
+    void Prepare(std::string path, pixels::Size size, std::vector<ReusablePixels> known = {});
     // True while the picture for this path and size is still being made: `made` is then
     // called once the worker is done with it, whatever came of it.
     bool NotifyWhenMade(const std::string& path, pixels::Size size);
@@ -86,7 +86,7 @@ class PictureWorker {
     struct Request {
         std::string path;
         pixels::Size size;
-        std::vector<platform::FileIdentity> known;
+        std::vector<ReusablePixels> known;
     };
     void Run();
     std::optional<PreparedPicture> Make(const Request& request);

@@ -22,7 +22,7 @@ TEST(PictureCache, GivesBackOnlyTheSameVersionAtTheSameSize) {
     EXPECT_FALSE(cache.Take(Version(1), {100, 99}));
     EXPECT_FALSE(cache.Take(Version(1, 2), {100, 100}));  // a status change: another version
     const auto kept = cache.KeptVersion("a.jpg", {100, 100});
-    EXPECT_TRUE(kept && kept->Untouched(Version(1)));
+    EXPECT_TRUE(kept && kept->ReusableFor(Version(1), {100, 100}));
     EXPECT_FALSE(cache.KeptVersion("a.jpg", {50, 50}));
     std::optional<Bitmap> taken = cache.Take(Version(1), {100, 100});
     ASSERT_TRUE(taken);

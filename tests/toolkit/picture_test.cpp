@@ -38,19 +38,21 @@ TEST(Picture, LoadErrorsInTheLoadersWords) {
 }
 
 // Decoded at the first drawing at the view's size; the picture on screen stays (null) while
-// its file is untouched, and a rewritten file is a new picture.
+// its file is untouched and the view's size the same, and a rewritten file is a new picture.
 TEST(Picture, DecodedWhenDrawnAndKeptWhileItsFileIsUntouched) {
     TempDir dir;
     WriteFile("a.jpg", SolidJpeg(64, 36, 0xE00000));
     std::unique_ptr<Picture> shown = Picture::LoadFromFile("a.jpg");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->Pixels(), nullptr);
-    EXPECT_FALSE(shown->ShownFile());
+    EXPECT_FALSE(shown->Reusable());
     EXPECT_EQ(shown->Decode({32, 18}), std::nullopt);
     ASSERT_NE(shown->Pixels(), nullptr);
     EXPECT_EQ(shown->Pixels()->width, 32);
     EXPECT_TRUE(shown->WholeWithPixels());
     EXPECT_EQ(Picture::LoadFromFile("a.jpg", {32, 18}, {shown.get()}), nullptr);
+    // The view has another size now (a new screen): the pixels on screen are not that size.
+    EXPECT_NE(Picture::LoadFromFile("a.jpg", {64, 36}, {shown.get()}), nullptr);
 
     testing_support::ReplaceFile("a.jpg", SolidJpeg(64, 36, 0x00C000));
     std::unique_ptr<Picture> next = Picture::LoadFromFile("a.jpg", {32, 18}, {shown.get()});

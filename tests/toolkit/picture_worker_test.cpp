@@ -86,7 +86,7 @@ TEST_F(Worker, TheFileOnScreenUnchangedKeepsItsPixels) {
     view.LoadFromFile("a.jpg", &worker);
     Shown();
     const toolkit::Picture* first = view.CurrentPicture();
-    worker.Prepare("a.jpg", {40, 30}, {*view.CurrentPicture()->ShownFile()});
+    worker.Prepare("a.jpg", {40, 30}, {*view.CurrentPicture()->Reusable()});
     view.LoadFromFile("a.jpg", &worker);
     EXPECT_EQ(view.CurrentPicture(), first);
     // Still opened at its turn: a file that went away is reported.
