@@ -2,31 +2,29 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/open_file.h"
+#include "platform/sdl_allocation_budget.h"
 
 namespace platform {
 namespace {
 
 constexpr int kChannel = 0;
-constexpr double kChimeSeconds = 0.8;
 
 // How long to wait at most for the device to play out the end of a sound.
 constexpr Uint32 kDrainMillis = 250;
 
 // A sound file's bytes up to this size keep their buffer for the next sound.
-constexpr std::size_t kKeptFileBytes = 4 * 1024 * 1024;
+constexpr std::size_t kKeptSoundFileBytes = 4 * 1024 * 1024;
 
 // What decoding one sound may take at the most, counted as it decodes. SDL_mixer decodes a
 // whole file into memory whatever its header says (a small file of hours of silence would take
@@ -36,75 +34,42 @@ constexpr std::size_t kKeptFileBytes = 4 * 1024 * 1024;
 // other rates.
 constexpr std::int64_t kDecodingBudget = 300 * 1024 * 1024;
 
-// The count runs on the thread that decodes, while it decodes; SDL's other allocations (the
-// window's pixels, the audio thread's buffers) are not counted. The functions are the C
-// library's, which SDL uses by default, so memory taken before they were set is freed the same
-// way.
-thread_local bool decoding = false;
-thread_local std::int64_t decoding_bytes = 0;
-thread_local bool decoding_over_budget = false;
+// The chime: a bell of two tones, each falling away, stereo at CD rate, in 16-bit samples.
+constexpr int kChimeRate = 44100;
+constexpr double kChimeSeconds = 0.8;
+constexpr double kFirstToneHz = 880.0;
+constexpr double kSecondToneHz = 660.0;
+constexpr double kSecondToneAt = 0.3;    // seconds
+constexpr double kDecayPerSecond = 6.0;  // e-folds of loudness a second
+constexpr double kAttackSeconds = 0.005;
+constexpr double kChimePeak = 9000.0;  // of 32767: well below clipping
 
-bool TakeFromBudget(std::size_t bytes) {
-    if (!decoding) {
-        return true;
-    }
-    if (decoding_bytes + std::int64_t(bytes) > kDecodingBudget) {
-        decoding_over_budget = true;
-        return false;
-    }
-    decoding_bytes += std::int64_t(bytes);
-    return true;
+// What the chime's sample `frame` holds.
+std::int16_t ChimeSample(int frame) {
+    const double t = double(frame) / kChimeRate;
+    const bool first = t < kSecondToneAt;
+    const double tone = first ? kFirstToneHz : kSecondToneHz;
+    const double since = t - (first ? 0.0 : kSecondToneAt);
+    const double envelope =
+        std::exp(-since * kDecayPerSecond) * std::min(1.0, since / kAttackSeconds);
+    return std::int16_t(kChimePeak * envelope * std::sin(2 * M_PI * tone * t));
 }
 
-void GiveToBudget(std::size_t bytes) {
-    if (decoding) {
-        decoding_bytes -= std::int64_t(bytes);
-    }
-}
-
-void* BoundedMalloc(std::size_t size) {
-    return TakeFromBudget(size) ? std::malloc(size) : nullptr;
-}
-
-void* BoundedCalloc(std::size_t count, std::size_t size) {
-    if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
-        return nullptr;
-    }
-    return TakeFromBudget(count * size) ? std::calloc(count, size) : nullptr;
-}
-
-void* BoundedRealloc(void* memory, std::size_t size) {
-    const std::size_t old = memory != nullptr ? ::malloc_usable_size(memory) : 0;
-    if (size > old && !TakeFromBudget(size - old)) {
-        return nullptr;
-    }
-    void* grown = std::realloc(memory, size);
-    if (size < old) {
-        GiveToBudget(old - size);
-    }
-    return grown;
-}
-
-void Free(void* memory) {
-    if (memory != nullptr) {
-        GiveToBudget(::malloc_usable_size(memory));
-    }
-    std::free(memory);
+std::string TooLong(const std::string& name, double seconds) {
+    return "the sound \"" + name + "\" lasts " + std::to_string(std::lround(seconds)) +
+           " s, longer than the " + std::to_string(std::lround(kMaxSoundSeconds)) +
+           " s allowed; the chime plays";
 }
 
 // Decodes the whole sound within the budget: none when it does not decode (SDL's error says
 // why) or when the budget ran out (over_budget).
 Mix_Chunk* DecodeBounded(const std::vector<std::uint8_t>& bytes, bool& over_budget) {
-    static std::once_flag bounded;
-    std::call_once(bounded, [] {
-        SDL_SetMemoryFunctions(BoundedMalloc, BoundedCalloc, BoundedRealloc, Free);
-    });
-    decoding = true;
-    decoding_bytes = 0;
-    decoding_over_budget = false;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-    decoding = false;
-    over_budget = decoding_over_budget;
+    Mix_Chunk* chunk = nullptr;
+    {
+        SdlAllocationBudget budget(kDecodingBudget);
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        over_budget = budget.Exceeded();
+    }
     if (over_budget && chunk != nullptr) {
         Mix_FreeChunk(chunk);  // what was decoded before the budget ran out: a part only
         chunk = nullptr;
@@ -178,28 +143,21 @@ void SdlSoundOutput::CloseDevice() {
 // A short two-tone bell made in the device's own format, so no file is needed.
 Mix_Chunk* SdlSoundOutput::LoadChime() {
     SDL_AudioCVT convert;
-    const int rate = 44100;
-    const int frames = int(rate * kChimeSeconds);
-    std::vector<std::int16_t> mono(std::size_t(frames) * 2);
+    const int frames = int(kChimeRate * kChimeSeconds);
+    std::vector<std::int16_t> stereo(std::size_t(frames) * 2);
     for (int i = 0; i < frames; ++i) {
-        double t = double(i) / rate;
-        double tone = t < 0.3 ? 880.0 : 660.0;
-        double start = t < 0.3 ? 0.0 : 0.3;
-        double envelope = std::exp(-(t - start) * 6.0) * std::min(1.0, (t - start) * 200.0);
-        auto sample = std::int16_t(9000.0 * envelope * std::sin(2 * M_PI * tone * t));
-        mono[std::size_t(i) * 2] = sample;
-        mono[std::size_t(i) * 2 + 1] = sample;
+        stereo[std::size_t(i) * 2] = stereo[std::size_t(i) * 2 + 1] = ChimeSample(i);
     }
     Uint16 format = 0;
     int frequency = 0, channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    if (SDL_BuildAudioCVT(&convert, AUDIO_S16SYS, 2, rate, format, Uint8(channels), frequency) <
-        0) {
+    if (SDL_BuildAudioCVT(&convert, AUDIO_S16SYS, 2, kChimeRate, format, Uint8(channels),
+                          frequency) < 0) {
         return nullptr;
     }
-    const int bytes = int(mono.size() * sizeof(std::int16_t));
+    const int bytes = int(stereo.size() * sizeof(std::int16_t));
     chime_pcm_.assign(std::size_t(bytes) * std::size_t(convert.len_mult), 0);
-    std::memcpy(chime_pcm_.data(), mono.data(), std::size_t(bytes));
+    std::memcpy(chime_pcm_.data(), stereo.data(), std::size_t(bytes));
     convert.buf = chime_pcm_.data();
     convert.len = bytes;
     if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
@@ -232,15 +190,13 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
     // would take gigabytes and hold the display up while it decodes. Its length is read first.
     const double seconds = DurationOf(bytes);
     if (seconds > kMaxSoundSeconds) {
-        LogLine("the sound \"" + name + "\" lasts " + std::to_string(std::lround(seconds)) +
-                " s, longer than the " + std::to_string(std::lround(kMaxSoundSeconds)) +
-                " s allowed; the chime plays");
+        LogLine(TooLong(name, seconds));
         return nullptr;
     }
     bool over_budget = false;
     Mix_Chunk* chunk = DecodeBounded(bytes, over_budget);
     // The chunk holds decoded samples of its own; a large file's bytes are not kept.
-    if (bytes.capacity() > kKeptFileBytes) {
+    if (bytes.capacity() > kKeptSoundFileBytes) {
         std::vector<std::uint8_t>().swap(bytes);
     }
     if (over_budget) {
@@ -257,9 +213,7 @@ Mix_Chunk* SdlSoundOutput::LoadFile(const std::string& name) {
     const double decoded = SecondsOf(*chunk);
     if (decoded > kMaxSoundSeconds) {
         Mix_FreeChunk(chunk);
-        LogLine("the sound \"" + name + "\" lasts " + std::to_string(std::lround(decoded)) +
-                " s, longer than the " + std::to_string(std::lround(kMaxSoundSeconds)) +
-                " s allowed; the chime plays");
+        LogLine(TooLong(name, decoded));
         return nullptr;
     }
     return chunk;

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/display_connection.h"
 #include "platform/log.h"
-#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -71,51 +68,6 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
     }
 }
 
-// Set once the X connection broke; read by the thread that waits for events.
-volatile sig_atomic_t display_lost = 0;
-
-void NoteLostDisplay() {
-    if (display_lost == 0) {
-        display_lost = 1;
-        LogLine("the connection to the X server broke; ending");
-        // SDL's wait would go on spinning over the dead connection until its timeout (the end
-        // of a sound, say). SDL's own SIGTERM handler ends it with a Quit at its next look;
-        // an event pushed from here would make SDL write to the connection, which Xlib
-        // answers by ending the process.
-        ::raise(SIGTERM);
-        // Where the break comes inside one of SDL's own waits for an answer (a window shown or
-        // taken down), that wait never returns: the program ends all the same.
-        try {
-            EndWithin(2000, 1);
-        } catch (const std::exception&) {
-            // No thread to be had (memory exhausted, which may be what broke the connection).
-        }
-        // And whatever happens to that thread: SIGALRM's default ends the process, and asks
-        // for no memory.
-        ::alarm(3);
-    }
-}
-
-// xinit ends its client with SIGHUP when the service stops; SDL turns only SIGTERM and SIGINT
-// into a Quit event. A hang-up becomes a SIGTERM, so a stop through xinit ends the program the
-// same clean way (an announcement cut short gives back what it has not played).
-void HangUpAsTerminate(int) {
-    ::raise(SIGTERM);
-}
-
-// Xlib ends the process when its connection breaks (the X server gone): nothing would be put
-// back of an announcement under way. Its default handler calls exit() itself; with these two
-// returning, Xlib carries on with a dead connection instead, the next wait reports a Quit,
-// and the program ends with an error once the loop has wound down.
-int NoteLostDisplay(Display*) {
-    NoteLostDisplay();
-    return 0;
-}
-
-void KeepGoingWithoutDisplay(Display*, void*) {
-    NoteLostDisplay();
-}
-
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
@@ -137,10 +89,7 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     RefuseInvisibleDriver(driver);
-    struct sigaction hang_up {};
-    hang_up.sa_handler = HangUpAsTerminate;
-    ::sigemptyset(&hang_up.sa_mask);
-    ::sigaction(SIGHUP, &hang_up, nullptr);
+    EndOnHangUp();
     wake_event_ = SDL_RegisterEvents(1);
     if (wake_event_ == std::uint32_t(-1)) {
         SDL_Quit();
@@ -167,7 +116,7 @@ void SdlWindowSystem::RefuseInvisibleDriver(const char* driver) {
 
 SdlWindowSystem::~SdlWindowSystem() {
     // Over a dead connection SDL's clean-up waits for replies that never come.
-    if (!display_lost) {
+    if (!DisplayConnectionLost()) {
         SDL_Quit();
     }
 }
@@ -199,15 +148,14 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
-        XSetIOErrorHandler(NoteLostDisplay);
-        XSetIOErrorExitHandler(system.info.x11.display, KeepGoingWithoutDisplay, nullptr);
+        EndCleanlyWhenConnectionBreaks(system.info.x11.display);
     }
     return id;
 }
 
 void SdlWindowSystem::DestroyWindow(WindowId id) {
     // Over a dead connection SDL would wait for ever for the window to be unmapped.
-    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
+    SDL_Window* window = DisplayConnectionLost() ? nullptr : WindowOf(id);
     if (window != nullptr) {
         SDL_DestroyWindow(window);
     }
@@ -229,7 +177,7 @@ void SdlWindowSystem::UpdatePointer() {
 }
 
 void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
-    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
+    SDL_Window* window = DisplayConnectionLost() ? nullptr : WindowOf(id);
     if (window == nullptr) {
         return;
     }
@@ -289,7 +237,7 @@ SdlWindowSystem::DrawingBuffer SdlWindowSystem::BufferToDraw(WindowId id, pixels
 }
 
 void SdlWindowSystem::Present(WindowId id, const pixels::Rect& changed) {
-    SDL_Window* window = display_lost ? nullptr : WindowOf(id);
+    SDL_Window* window = DisplayConnectionLost() ? nullptr : WindowOf(id);
     auto found = drawing_.find(id);
     if (window == nullptr || found == drawing_.end()) {
         return;
@@ -340,12 +288,12 @@ void SdlWindowSystem::Present(WindowId id, const pixels::Rect& changed) {
 }
 
 bool SdlWindowSystem::DisplayLost() const {
-    return display_lost != 0;
+    return DisplayConnectionLost();
 }
 
 std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> deadline) {
     for (;;) {
-        if (display_lost) {
+        if (DisplayConnectionLost()) {
             return WindowEvent{EventKind::Quit, 0, Key::Other, {}};
         }
         int timeout = -1;

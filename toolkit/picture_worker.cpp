@@ -11,7 +11,7 @@ namespace toolkit {
 namespace {
 
 // A file's bytes up to this size keep their buffer for the next picture.
-constexpr std::size_t kKeptFileBytes = 64 * platform::kMebibyte;
+constexpr std::size_t kKeptPictureFileBytes = 64 * platform::kMebibyte;
 
 }  // namespace
 
@@ -195,7 +195,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         prepared.decode_error = decoded.error->what();
     }
     // A large file's bytes are not kept for ever.
-    if (bytes_.capacity() > kKeptFileBytes) {
+    if (bytes_.capacity() > kKeptPictureFileBytes) {
         std::vector<std::uint8_t>().swap(bytes_);
     }
     return prepared;
