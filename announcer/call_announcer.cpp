@@ -47,7 +47,7 @@ void CallAnnouncer::PlayAll() {
         if (const auto path = platform::LocalPath(call_file_name_)) {
             call_file_ =
                 std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
-            call_file_->KeepHandledRecordIn(state_folder_);
+            call_file_->KeepRecordOfKeptFileIn(state_folder_);
             if (news_) {
                 call_file_->WatchFolder(news_);
             }

@@ -231,7 +231,7 @@ void DisplayWindow::FillHealthFigures(monitoring::HealthFigures& figures) {
     figures.slides_shown = slides_shown_;
     figures.slide_load_errors = slide_load_errors_;
     auto requests = [](const platform::DroppedFile::Tally& tally) {
-        return monitoring::RequestFigures{tally.taken, tally.set_aside, tally.undeletable};
+        return monitoring::RequestFigures{tally.taken, tally.set_aside, tally.kept};
     };
     figures.board_requests = requests(board_.RequestCounts());
     figures.call_requests = requests(announcer_.RequestCounts());

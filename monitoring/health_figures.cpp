@@ -52,8 +52,7 @@ void WriteRequests(MetricsWriter& out, std::string_view file, const RequestFigur
     const std::string prefix = "file=\"" + std::string(file) + "\",outcome=";
     out.Sample("infoscreen_requests_total", prefix + "\"taken\"", double(figures.taken));
     out.Sample("infoscreen_requests_total", prefix + "\"set_aside\"", double(figures.set_aside));
-    out.Sample("infoscreen_requests_total", prefix + "\"undeletable\"",
-               double(figures.undeletable));
+    out.Sample("infoscreen_requests_total", prefix + "\"undeletable\"", double(figures.kept));
 }
 
 }  // namespace

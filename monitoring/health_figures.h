@@ -11,7 +11,7 @@ enum class ScreenActivity { Slides, Text, Announcing };
 struct RequestFigures {
     std::uint64_t taken = 0;
     std::uint64_t set_aside = 0;
-    std::uint64_t undeletable = 0;
+    std::uint64_t kept = 0;  // taken, but the folder kept the file: outcome "undeletable"
 };
 
 // The program's health as a monitoring system reads it. Times are seconds since 1970 UTC;

@@ -54,216 +54,61 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
       limit_(limit),
       clock_(clock),
       check_(check),
-      leases_work_(check == WriterCheck::Lease),
-      after_step_(std::move(after_step)) {
-    // A claim left unfinished by an earlier run is still a request.
-    claim_pending_ = AnythingAt(private_path_);
+      after_step_(std::move(after_step)),
+      leases_work_(check == WriterCheck::Lease) {
+    // A claim left by an earlier run is still a request.
+    state_ = AnythingAt(private_path_) ? State::Claimed : State::Idle;
 }
 
-void DroppedFile::KeepHandledRecordIn(const std::string& folder) {
-    record_ = HandledRecord(folder, public_path_);
-    handled_ = record_.Recalled();
-}
-
-void DroppedFile::SetHandled(std::optional<FileIdentity> identity) {
-    if (identity) {
-        record_.Record(*identity);
-    } else if (handled_) {
-        record_.Clear();
+void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
+    record_ = KeptFileRecord(folder, public_path_);
+    if (const std::optional<FileIdentity> recalled = record_.Recalled()) {
+        kept_ = recalled;
+        Settle();
     }
-    handled_ = identity;
-}
-
-bool DroppedFile::Pending(const std::string& path) const {
-    return PendingIdentity(path).has_value();
-}
-
-std::optional<FileIdentity> DroppedFile::PendingIdentity(const std::string& path) const {
-    FileIdentity identity;
-    if (!IdentityOf(path, identity) || (handled_ && handled_->SameVersion(identity))) {
-        return std::nullopt;
-    }
-    return identity;
 }
 
 void DroppedFile::WatchFolder(std::function<void()> news) {
     watch_ = std::make_unique<FolderWatch>(public_path_, std::move(news));
 }
 
-bool DroppedFile::MayRest() {
-    // The news first: a file that comes after this look is told again.
-    return watch_ && watch_->Watching() && !watch_->TakeNews() && Idle();
-}
-
-bool DroppedFile::Idle() const {
-    return !claim_pending_ && !handled_ && !AnythingAt(public_path_);
-}
+// ---- Looking -------------------------------------------------------------------------------
 
 bool DroppedFile::Present() {
-    RetryDeletingKeptFile();
-    if (claim_pending_ && AnythingAt(private_path_)) {
-        return true;
+    if (state_ == State::Kept) {
+        RetryDeletingKeptFile();
     }
-    const std::optional<FileIdentity> identity = PendingIdentity(public_path_);
+    if (state_ == State::Claimed) {
+        if (AnythingAt(private_path_)) {
+            return true;
+        }
+        Settle();  // the claim went (by hand): the public name is next
+    }
+    const std::optional<FileIdentity> identity = NewRequest();
     if (!identity && OddThingAt(public_path_)) {
         SetAsideOddThing();
         return false;
     }
-    odd_thing_left_ = false;
+    if (state_ == State::Blocked) {
+        Settle();
+    }
     // Where the last request came without a lease, this one most likely will too: it is
     // judged quiet before the caller acts on it (the board empties its labels first).
     return identity && (leases_work_ || QuietLongEnough(*identity));
 }
 
-void DroppedFile::RetryDeletingKeptFile() {
-    if (!handled_ || claim_pending_) {
-        return;
-    }
-    FileIdentity now;
-    if (!IdentityOf(public_path_, now) || !now.SameVersion(*handled_)) {
-        SetHandled(std::nullopt);  // gone, or changed: a new request
-        return;
-    }
-    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
-                    RENAME_NOREPLACE) != 0) {
-        return;  // the folder still refuses
-    }
-    FileIdentity claimed;
-    if (IdentityOf(private_path_, claimed) && claimed.SameVersion(*handled_)) {
-        ::unlink(private_path_.c_str());
-    } else {
-        claim_pending_ = true;  // a newer request took its place: taken at the next call
-    }
-    SetHandled(std::nullopt);
+bool DroppedFile::MayRest() {
+    // The news first: a file that comes after this look is told again.
+    return watch_ && watch_->Watching() && !watch_->TakeNews() && state_ == State::Idle &&
+           !AnythingAt(public_path_);
 }
 
-std::string DroppedFile::Take() {
-    if (claim_pending_) {
-        FileIdentity identity;
-        if (!AnythingAt(private_path_)) {
-            claim_pending_ = false;
-        } else if (!IdentityOf(private_path_, identity)) {
-            SetAside("it is no regular file");
-        } else if (!(handled_ && handled_->SameVersion(identity))) {
-            try {
-                std::string content = TakeClaimed();
-                claim_busy_since_.reset();
-                return content;
-            } catch (const FileInUse&) {
-                if (!ClaimHeldTooLong()) {
-                    throw;
-                }
-                SetAside("its writer has kept it open for " +
-                         std::to_string(kMaxClaimBusyMillis / 1000) + " s");
-            }
-        }
+std::optional<FileIdentity> DroppedFile::NewRequest() const {
+    FileIdentity identity;
+    if (!IdentityOf(public_path_, identity) || (kept_ && kept_->SameVersion(identity))) {
+        return std::nullopt;
     }
-    if (!Pending(public_path_)) {
-        throw FileError("No request to take");
-    }
-    return TakePublic();
-}
-
-std::string DroppedFile::TakeClaimed() {
-    std::optional<OpenFile> file;
-    Open(private_path_, true, file);
-    return ReadAndFinish(*file, true);
-}
-
-std::string DroppedFile::TakePublic() {
-    Claim claim;
-    {
-        std::optional<OpenFile> file;
-        Open(public_path_, false, file);
-        claim = ClaimOpened(*file);
-        if (claim != Claim::Superseded) {
-            return ReadAndFinish(*file, claim == Claim::Claimed);
-        }
-    }
-    // The private name holds a newer version than the one opened, which is closed now.
-    return TakeClaimed();
-}
-
-void DroppedFile::Open(const std::string& source, bool claimed, std::optional<OpenFile>& file) {
-    try {
-        file.emplace(source, limit_, check_);
-    } catch (const FileRefused& error) {
-        if (claimed) {
-            SetAside(error.what());
-        } else {
-            SetAsideUnclaimed(error.what());
-        }
-        throw;
-    } catch (const FileInUse&) {
-        throw;
-    } catch (const FileError& error) {
-        if (claimed) {
-            FileIdentity identity;
-            IdentityOf(source, identity);
-            ClaimFailed(identity, error.what());
-        }
-        throw;
-    }
-    leases_work_ = file->Leased();
-    if (!claimed && !file->Leased() && !QuietLongEnough(file->Identity())) {
-        throw FileInUse();
-    }
-    Notify(TakeStep::Opened);
-}
-
-DroppedFile::Claim DroppedFile::ClaimOpened(const OpenFile& file) {
-    if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
-        claim_pending_ = true;
-        Notify(TakeStep::Claimed);
-        // The writer may have replaced the file between our open and the rename.
-        return file.IsSameFileAs(private_path_) ? Claim::Claimed : Claim::Superseded;
-    }
-    if (errno == ENOENT) {
-        throw FileError("The request went away before it could be taken");
-    }
-    if (!FolderRefusesRename(errno)) {
-        throw FileError(SystemErrorText(errno));
-    }
-    return Claim::InPlace;
-}
-
-std::string DroppedFile::ReadAndFinish(OpenFile& file, bool claimed) {
-    std::string content;
-    try {
-        file.ReadAll(content);
-        Notify(TakeStep::Read);
-    } catch (...) {
-        if (claimed) {
-            ClaimFailed(file.Identity(), WhatFailed(std::current_exception()));
-        }
-        throw;
-    }
-    if (!file.StillUndisturbed()) {
-        // A writer opened this very file meanwhile; what it writes is read next time.
-        throw FileInUse();
-    }
-    Delete(claimed ? private_path_ : public_path_, file);
-    if (claimed) {
-        claim_pending_ = false;
-    }
-    failing_.reset();
-    failures_ = 0;
-    last_look_.reset();
-    ++tally_.taken;
-    return content;
-}
-
-bool DroppedFile::ClaimHeldTooLong() {
-    const Millis now = clock_.Now();
-    if (!claim_busy_since_) {
-        claim_busy_since_ = now;
-    }
-    // Only a newer request waiting behind it makes the wait too long.
-    if (now - *claim_busy_since_ < kMaxClaimBusyMillis || !Pending(public_path_)) {
-        return false;
-    }
-    claim_busy_since_.reset();
-    return true;
+    return identity;
 }
 
 bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
@@ -275,6 +120,146 @@ bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
     }
     return now - last_look_at_ >= kQuietMillis;
 }
+
+// ---- Taking --------------------------------------------------------------------------------
+
+std::string DroppedFile::Take() {
+    if (state_ == State::Claimed) {
+        FileIdentity identity;
+        if (!AnythingAt(private_path_)) {
+            Settle();
+        } else if (!IdentityOf(private_path_, identity)) {
+            SetAside("it is no regular file");
+        } else if (!(kept_ && kept_->SameVersion(identity))) {
+            try {
+                std::string content = TakeClaim();
+                claim_busy_since_.reset();
+                return content;
+            } catch (const FileInUse&) {
+                if (!ClaimHeldTooLong()) {
+                    throw;
+                }
+                SetAside("its writer has kept it open for " +
+                         std::to_string(kMaxClaimBusyMillis / 1000) + " s");
+            }
+        }
+    }
+    if (!NewRequest()) {
+        throw FileError("No request to take");
+    }
+    return TakePublic();
+}
+
+std::string DroppedFile::TakeClaim() {
+    std::optional<OpenFile> file;
+    Open(Source::Claim, file);
+    return ReadAndFinish(*file, Source::Claim);
+}
+
+std::string DroppedFile::TakePublic() {
+    ClaimOutcome outcome;
+    {
+        std::optional<OpenFile> file;
+        Open(Source::Public, file);
+        outcome = ClaimOpened(*file);
+        if (outcome != ClaimOutcome::Superseded) {
+            return ReadAndFinish(*file,
+                                 outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public);
+        }
+    }
+    // The private name holds a newer version than the one opened, which is closed now.
+    return TakeClaim();
+}
+
+void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
+    try {
+        file.emplace(PathOf(source), limit_, check_);
+    } catch (const FileRefused& error) {
+        if (source == Source::Claim) {
+            SetAside(error.what());
+        } else {
+            SetAsideUnclaimed(error.what());
+        }
+        throw;
+    } catch (const FileInUse&) {
+        throw;
+    } catch (const FileError& error) {
+        if (source == Source::Claim) {
+            FileIdentity identity;
+            IdentityOf(private_path_, identity);
+            ClaimFailed(identity, error.what());
+        }
+        throw;
+    }
+    leases_work_ = file->Leased();
+    if (source == Source::Public && !file->Leased() && !QuietLongEnough(file->Identity())) {
+        throw FileInUse();
+    }
+    Notify(TakeStep::Opened);
+}
+
+DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
+    if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
+        state_ = State::Claimed;
+        Notify(TakeStep::Claimed);
+        // The writer may have replaced the file between our open and the rename.
+        return file.IsSameFileAs(private_path_) ? ClaimOutcome::Claimed : ClaimOutcome::Superseded;
+    }
+    if (errno == ENOENT) {
+        throw FileError("The request went away before it could be taken");
+    }
+    if (!FolderRefusesRename(errno)) {
+        throw FileError(SystemErrorText(errno));
+    }
+    return ClaimOutcome::InPlace;
+}
+
+std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source) {
+    std::string content;
+    try {
+        file.ReadAll(content);
+        Notify(TakeStep::Read);
+    } catch (...) {
+        if (source == Source::Claim) {
+            ClaimFailed(file.Identity(), WhatFailed(std::current_exception()));
+        }
+        throw;
+    }
+    if (!file.StillUndisturbed()) {
+        // A writer opened this very file meanwhile; what it writes is read next time.
+        throw FileInUse();
+    }
+    if (source == Source::Claim) {
+        Settle();
+    }
+    Delete(source, file);
+    failing_.reset();
+    failures_ = 0;
+    last_look_.reset();
+    ++tally_.taken;
+    return content;
+}
+
+void DroppedFile::Delete(Source source, const OpenFile& file) {
+    const std::string& path = PathOf(source);
+    // Read in place, the name may meanwhile name a newer request: that one stays.
+    if (!file.IsSameFileAs(path)) {
+        return;
+    }
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return;
+    }
+    const int error = errno;
+    FileIdentity now;
+    if (IdentityOf(path, now)) {
+        Keep(now);
+    }
+    ++tally_.kept;
+    LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
+            "); it is not taken again until it changes");
+}
+
+// ---- Failing -------------------------------------------------------------------------------
 
 void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& reason) {
     if (failing_ && failing_->SameFile(identity)) {
@@ -289,43 +274,22 @@ void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& r
     }
     // Back under its public name while that is free, so that the request is not held up in a
     // name only we know; otherwise the claim is taken first at the next call.
-    if (::renameat2(AT_FDCWD, private_path_.c_str(), AT_FDCWD, public_path_.c_str(),
-                    RENAME_NOREPLACE) == 0) {
-        claim_pending_ = false;
+    if (RenameIfFree(private_path_, public_path_)) {
+        Settle();
     }
 }
 
-void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
-    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
-                    RENAME_NOREPLACE) == 0) {
-        claim_pending_ = true;
-        SetAside(reason);
-        return;
+bool DroppedFile::ClaimHeldTooLong() {
+    const Millis now = clock_.Now();
+    if (!claim_busy_since_) {
+        claim_busy_since_ = now;
     }
-    // The folder keeps it: said once, and left alone until it changes.
-    FileIdentity identity;
-    if (IdentityOf(public_path_, identity)) {
-        SetHandled(identity);
+    // Only a newer request waiting behind it makes the wait too long.
+    if (now - *claim_busy_since_ < kMaxClaimBusyMillis || !NewRequest()) {
+        return false;
     }
-    LogLine("cannot read the request \"" + public_path_ + "\" (" + reason +
-            ") nor set it aside; it is not tried again until it changes");
-}
-
-void DroppedFile::SetAsideOddThing() {
-    if (odd_thing_left_) {
-        return;  // the folder keeps it; said once
-    }
-    // Set aside at once, so that the writer's next rename into place succeeds (it could not
-    // replace a folder).
-    if (::renameat2(AT_FDCWD, public_path_.c_str(), AT_FDCWD, private_path_.c_str(),
-                    RENAME_NOREPLACE) == 0) {
-        claim_pending_ = true;
-        SetAside("it is no regular file");
-        return;
-    }
-    odd_thing_left_ = true;
-    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" +
-            SystemErrorText(errno) + "); no request is taken until it is removed");
+    claim_busy_since_.reset();
+    return true;
 }
 
 void DroppedFile::SetAside(const std::string& reason) {
@@ -340,7 +304,7 @@ void DroppedFile::SetAside(const std::string& reason) {
         gone = ::rename(private_path_.c_str(), refused_path_.c_str()) == 0;
     }
     if (gone || ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
-        claim_pending_ = false;
+        Settle();
         ++tally_.set_aside;
         LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);
         return;
@@ -348,17 +312,92 @@ void DroppedFile::SetAside(const std::string& reason) {
     LogLine("cannot set the request \"" + private_path_ + "\" aside: " + SystemErrorText(errno));
 }
 
+void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
+    if (RenameIfFree(public_path_, private_path_)) {
+        state_ = State::Claimed;
+        SetAside(reason);
+        return;
+    }
+    // The folder keeps it: said once, and left alone until it changes.
+    FileIdentity identity;
+    if (IdentityOf(public_path_, identity)) {
+        Keep(identity);
+    }
+    LogLine("cannot read the request \"" + public_path_ + "\" (" + reason +
+            ") nor set it aside; it is not tried again until it changes");
+}
+
+void DroppedFile::SetAsideOddThing() {
+    if (state_ == State::Blocked) {
+        return;  // the folder keeps it; said once
+    }
+    // Set aside at once, so that the writer's next rename into place succeeds (it could not
+    // replace a folder).
+    if (RenameIfFree(public_path_, private_path_)) {
+        state_ = State::Claimed;
+        SetAside("it is no regular file");
+        return;
+    }
+    state_ = State::Blocked;
+    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" +
+            SystemErrorText(errno) + "); no request is taken until it is removed");
+}
+
+// ---- Kept files ----------------------------------------------------------------------------
+
+void DroppedFile::Keep(const FileIdentity& identity) {
+    record_.Record(identity);
+    kept_ = identity;
+    if (state_ != State::Claimed) {
+        state_ = State::Kept;
+    }
+}
+
+void DroppedFile::Forget() {
+    if (!kept_) {
+        return;
+    }
+    record_.Clear();
+    kept_.reset();
+    if (state_ == State::Kept) {
+        state_ = State::Idle;
+    }
+}
+
+void DroppedFile::RetryDeletingKeptFile() {
+    FileIdentity now;
+    if (!IdentityOf(public_path_, now) || !now.SameVersion(*kept_)) {
+        Forget();  // gone, or changed: a new request
+        return;
+    }
+    if (!RenameIfFree(public_path_, private_path_)) {
+        return;  // the folder still refuses
+    }
+    FileIdentity claimed;
+    const bool same = IdentityOf(private_path_, claimed) && claimed.SameVersion(*kept_);
+    Forget();
+    if (same) {
+        ::unlink(private_path_.c_str());
+    } else {
+        state_ = State::Claimed;  // a newer request took its place: taken at the next call
+    }
+}
+
+void DroppedFile::Settle() {
+    state_ = kept_ ? State::Kept : State::Idle;
+}
+
+// ---- Giving back ---------------------------------------------------------------------------
+
 void DroppedFile::PutBack(const std::string& content) {
     const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-put-back");
     int error = WriteNewFile(temporary, content);
     // Under the private name it is taken before any newer request, at the next start too.
-    if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, private_path_.c_str(),
-                                  RENAME_NOREPLACE) == 0) {
-        claim_pending_ = true;
+    if (error == 0 && RenameIfFree(temporary, private_path_)) {
+        state_ = State::Claimed;
         return;
     }
-    if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, public_path_.c_str(),
-                                  RENAME_NOREPLACE) == 0) {
+    if (error == 0 && RenameIfFree(temporary, public_path_)) {
         return;
     }
     if (error == 0) {
@@ -369,24 +408,6 @@ void DroppedFile::PutBack(const std::string& content) {
     }
     LogLine("cannot put the rest of a request back as \"" + private_path_ + "\" (" +
             WriteErrorText(error) + "); it was: " + content);
-}
-
-void DroppedFile::Delete(const std::string& path, const OpenFile& file) {
-    // Read in place, the name may meanwhile name a newer request: that one stays.
-    if (!file.IsSameFileAs(path)) {
-        return;
-    }
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
-        return;
-    }
-    const int error = errno;
-    FileIdentity now;
-    if (IdentityOf(path, now)) {
-        SetHandled(now);
-    }
-    ++tally_.undeletable;
-    LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
-            "); it is not taken again until it changes");
 }
 
 void DroppedFile::Notify(TakeStep step) const {

@@ -120,6 +120,10 @@ std::string WriteErrorText(int error) {
                                    : SystemErrorText(error);
 }
 
+bool RenameIfFree(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {
     OpenFile file(path, limit, check);
     std::string content = file.ReadAll();

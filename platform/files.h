@@ -83,6 +83,10 @@ int ReplaceWholeFile(const std::string& path, std::string_view content);
 // The text for what WriteNewFile or ReplaceWholeFile returned.
 std::string WriteErrorText(int error);
 
+// Renames `from` to `to` only while `to` names nothing: whatever stands there (a newer request)
+// is never replaced. True when renamed; otherwise errno says why not.
+bool RenameIfFree(const std::string& from, const std::string& to);
+
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {
     // A read lease: refused while any process has the file open for writing. Where the kernel

@@ -309,7 +309,7 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
             platform::ManualClock clock;
             auto started = [&] {
                 auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
-                file->KeepHandledRecordIn("state");
+                file->KeepRecordOfKeptFileIn("state");
                 return file;
             };
             // Taken once quiet (no lease on another user's file), kept, recorded.

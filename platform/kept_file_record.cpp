@@ -1,4 +1,4 @@
-#include "platform/handled_record.h"
+#include "platform/kept_file_record.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 // A record is three numbers and a path: anything larger is no record of ours.
-constexpr ReadLimit kRecordLimit{64 * 1024, "a handled record"};
+constexpr ReadLimit kRecordLimit{64 * 1024, "a kept file's record"};
 
 // FNV-1a: the same name for the same path in every build.
 std::string HexHash(const std::string& text) {
@@ -30,14 +30,15 @@ std::string HexHash(const std::string& text) {
 
 }  // namespace
 
-HandledRecord::HandledRecord(const std::string& folder, const std::string& request_path)
+KeptFileRecord::KeptFileRecord(const std::string& folder, const std::string& request_path)
     : request_path_(request_path) {
     if (!folder.empty()) {
+        // "handled-": the name that records had from the start, which installed systems keep.
         record_path_ = folder + "/handled-" + HexHash(AbsolutePath(request_path)) + ".txt";
     }
 }
 
-std::optional<FileIdentity> HandledRecord::Recalled() {
+std::optional<FileIdentity> KeptFileRecord::Recalled() {
     if (record_path_.empty()) {
         return std::nullopt;
     }
@@ -59,7 +60,7 @@ std::optional<FileIdentity> HandledRecord::Recalled() {
     return now;
 }
 
-void HandledRecord::Record(const FileIdentity& identity) const {
+void KeptFileRecord::Record(const FileIdentity& identity) const {
     if (record_path_.empty()) {
         return;
     }
@@ -74,12 +75,12 @@ void HandledRecord::Record(const FileIdentity& identity) const {
         error = ReplaceWholeFile(record_path_, text);
     }
     if (error != 0) {
-        LogLine("cannot record the handled request \"" + request_path_ + "\" in \"" + record_path_ +
+        LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
                 "\" (" + WriteErrorText(error) + "); after a restart it is taken again");
     }
 }
 
-void HandledRecord::Clear() {
+void KeptFileRecord::Clear() {
     if (!record_path_.empty()) {
         ::unlink(record_path_.c_str());
     }

@@ -1,4 +1,4 @@
-#include "platform/handled_record.h"
+#include "platform/kept_file_record.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +21,34 @@ std::size_t RecordsIn(const std::string& folder) {
     return count;
 }
 
-// A restart finds the request it had handled (and could not delete) by its record, as long as
+// A restart finds the request it had taken and its folder kept by its record, as long as
 // the path still holds that version; another version is a new request, and its stale record
 // goes.
-TEST(HandledRecord, RecallsTheVersionOnlyWhileThePathHoldsIt) {
+TEST(KeptFileRecord, RecallsTheVersionOnlyWhileThePathHoldsIt) {
     TempDir dir;
     WriteFile("call.txt", "1\n");
-    platform::FileIdentity handled;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", handled));
-    platform::HandledRecord("state", "call.txt").Record(handled);  // creates its folder
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    platform::KeptFileRecord("state", "call.txt").Record(kept);  // creates its folder
     ASSERT_EQ(RecordsIn("state"), 1u);
 
-    platform::HandledRecord after_restart("state", "call.txt");
+    platform::KeptFileRecord after_restart("state", "call.txt");
     const auto recalled = after_restart.Recalled();
     ASSERT_TRUE(recalled);
-    EXPECT_TRUE(recalled->SameVersion(handled));
+    EXPECT_TRUE(recalled->SameVersion(kept));
 
     WriteFile("call.txt", "1\n2\n");  // a new request in its place
     EXPECT_FALSE(after_restart.Recalled());
     EXPECT_EQ(RecordsIn("state"), 0u);
 }
 
-TEST(HandledRecord, WithoutAFolderNothingIsRecorded) {
+TEST(KeptFileRecord, WithoutAFolderNothingIsRecorded) {
     TempDir dir;
     WriteFile("call.txt", "1\n");
-    platform::FileIdentity handled;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", handled));
-    platform::HandledRecord record("", "call.txt");
-    record.Record(handled);
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    platform::KeptFileRecord record("", "call.txt");
+    record.Record(kept);
     EXPECT_FALSE(record.Recalled());
     EXPECT_FALSE(Exists("state"));
 }

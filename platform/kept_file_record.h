@@ -8,13 +8,13 @@
 namespace platform {
 
 // A small file, kept across restarts, that names the version of a request file that was
-// handled but that its folder would not let us delete (a read-only share): a restart must not
-// carry the request out a second time. One record a request path, in a folder of the program's
-// own (the service's state directory), named after the request's absolute path.
-class HandledRecord {
+// taken but that its folder kept (a read-only share would not let us delete it): a restart
+// must not carry the request out a second time. One record a request path, in a folder of the
+// program's own (the service's state directory), named after the request's absolute path.
+class KeptFileRecord {
   public:
     // No folder: nothing is recorded.
-    HandledRecord(const std::string& folder, const std::string& request_path);
+    KeptFileRecord(const std::string& folder, const std::string& request_path);
 
     // The recorded version when the request path still holds it (SameVersion with the
     // devices ignored: those of a share may change between boots), with the identity the file
