@@ -210,7 +210,9 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     WriteFile("vivod.txt", "newer");
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
     EXPECT_EQ(file.Take(), "from before");
+    EXPECT_EQ(file.Current(), DroppedFile::State::Idle);
     EXPECT_EQ(file.Take(), "newer");
 }
 
@@ -266,7 +268,8 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
                 file.Take();  // first look: not yet quiet for long enough
             } catch (const platform::FileInUse&) {
                 clock.Advance(platform::kQuietMillis);
-                ok = file.Take() == "in place" && !file.Present();
+                ok = file.Take() == "in place" && !file.Present() &&
+                     file.Current() == DroppedFile::State::Kept;
                 // Asked to (the board's text went back to the slides), it is taken again, once
                 // quiet: without a lease last time, it counts only then.
                 file.TakeKeptFileAgain();
@@ -275,7 +278,7 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
                 ok = ok && file.Present() && file.Take() == "in place";
             }
             // Once the folder may be written, the next look deletes the file it kept.
-            return halfway() && ok && !file.Present();
+            return halfway() && ok && !file.Present() && file.Current() == DroppedFile::State::Idle;
         },
         [] {
             EXPECT_TRUE(Exists("box/vivod.txt"));
