@@ -14,6 +14,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-booted-XXXXXX)
 NSPAWN_PID=""
 source "$HERE/../support/waiting.sh"
+source "$HERE/../support/skip.sh"
 WAIT_POLL_SECONDS=0.5  # each look runs a command inside the container
 fail() {
     echo "FAIL: $*" >&2
@@ -23,11 +24,6 @@ fail() {
             grep -v 'mount\|Mount\|namespace' | tail -40 >&2 || true
     fi
     exit 1
-}
-skip() {
-    echo "SKIP: $*"
-    echo "0 passed, 0 failed, 1 skipped"
-    exit 0
 }
 cleanup() {
     [ -z "$NSPAWN_PID" ] || kill -TERM "$NSPAWN_PID" 2>/dev/null || true

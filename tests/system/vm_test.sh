@@ -16,6 +16,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-vm-XXXXXX)
 QEMU_PID=""
 source "$HERE/../support/waiting.sh"
+source "$HERE/../support/skip.sh"
 WAIT_POLL_SECONDS=1  # each look is a command inside an emulated machine
 
 in_vm() {
@@ -31,11 +32,6 @@ fail() {
         tail -30 "$WORK/console.log" >&2 || true
     fi
     exit 1
-}
-skip() {
-    echo "SKIP: $*"
-    echo "0 passed, 0 failed, 1 skipped"
-    exit 0
 }
 cleanup() {
     if [ -n "$QEMU_PID" ]; then
