@@ -60,20 +60,21 @@ void CallAnnouncer::PlayAll() {
     if (!call_file_ || !call_file_->Present()) {
         return;
     }
-    // Taking the file deletes it before anything plays.
+    // The call is held under its private name until its last sound has played, cut down to
+    // what is left after each: whatever ends the program (a stop, a kill, a power cut), the
+    // next start plays the rest, at most the sound that was playing again.
     toolkit::LineBuffer lines;
-    lines.SetText(call_file_->Take());
+    lines.SetText(call_file_->TakeAndHold());
+    const bool rest_of_earlier_run = call_file_->TakenFromEarlierRun();
     std::size_t played = 0;
+    bool ended_early = false;
     for (std::size_t i = 0; i < lines.Count(); ++i) {
         if (loop_.Quitting()) {
-            // The program is ending in the middle of the run: what has not started yet is
-            // given back, so that the next start plays exactly the rest.
-            PutBackFrom(lines, i);
+            ended_early = true;  // the claim holds what has not started yet
             break;
         }
         auto number = SoundNumber(lines.Line(i));
-        // A line that selects no sound plays nothing and gets no pause; the run goes on, as
-        // the file is gone and its later lines would be lost otherwise.
+        // A line that selects no sound plays nothing and gets no pause; the run goes on.
         if (!number || *number < 0 || std::size_t(*number) >= values_.sound_files.size()) {
             continue;
         }
@@ -86,16 +87,28 @@ void CallAnnouncer::PlayAll() {
         }
         Play(values_.sound_files[std::size_t(*number)]);
         ++played;
+        if (i + 1 < lines.Count()) {
+            call_file_->CutDownTo(RestFrom(lines, i + 1));
+        } else {
+            call_file_->Release();
+        }
         loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
+    }
+    if (rest_of_earlier_run) {
+        platform::LogLine("the rest of a call taken before the restart: " + std::to_string(played) +
+                          (played == 1 ? " sound" : " sounds"));
+    }
+    if (!ended_early) {
+        call_file_->Release();
     }
 }
 
-void CallAnnouncer::PutBackFrom(const toolkit::LineBuffer& lines, std::size_t first_line) {
+std::string CallAnnouncer::RestFrom(const toolkit::LineBuffer& lines, std::size_t first_line) {
     std::string rest;
     for (std::size_t i = first_line; i < lines.Count(); ++i) {
         rest += lines.Line(i) + "\r\n";
     }
-    call_file_->PutBack(rest);
+    return rest;
 }
 
 void CallAnnouncer::Play(const std::string& name) {

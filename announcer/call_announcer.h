@@ -37,8 +37,9 @@ class CallAnnouncer {
 
     // One poll: takes the call file if there is one and plays its sounds one after another
     // with a second's pause after each. While sounds play no tick runs, but the window keeps
-    // answering the window system. When the program ends during the run, the lines not yet
-    // started go back as a request. Lets no error escape.
+    // answering the window system. The call file stays claimed until its last sound has
+    // played, cut down after each sound to the lines after it: when the program ends during
+    // the run, however it ends, the next start plays the rest first. Lets no error escape.
     void Poll();
 
     // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest), or
@@ -61,7 +62,7 @@ class CallAnnouncer {
 
   private:
     void PlayAll();
-    void PutBackFrom(const toolkit::LineBuffer& lines, std::size_t first_line);
+    static std::string RestFrom(const toolkit::LineBuffer& lines, std::size_t first_line);
     void Play(const std::string& name);
 
     const settings::Settings& values_;

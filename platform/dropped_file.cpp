@@ -15,6 +15,11 @@
 namespace platform {
 namespace {
 
+// The frame of a rest that CutDownTo writes: a claim that begins with the head but lacks the
+// tail was cut short. Neither line is a request's line of any kind (a number, a text, "@").
+constexpr std::string_view kRestHead = "#infoscreen: the rest of a request\n";
+constexpr std::string_view kRestTail = "#infoscreen: end of the rest\n";
+
 bool AnythingAt(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -57,7 +62,8 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
       after_step_(std::move(after_step)),
       leases_work_(check == WriterCheck::Lease) {
     // A claim left by an earlier run is still a request.
-    state_ = AnythingAt(private_path_) ? State::Claimed : State::Idle;
+    claim_left_behind_ = AnythingAt(private_path_);
+    state_ = claim_left_behind_ ? State::Claimed : State::Idle;
 }
 
 void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
@@ -124,6 +130,16 @@ bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
 // ---- Taking --------------------------------------------------------------------------------
 
 std::string DroppedFile::Take() {
+    return TakeAny(Finish::Delete);
+}
+
+std::string DroppedFile::TakeAndHold() {
+    return TakeAny(Finish::Hold);
+}
+
+std::string DroppedFile::TakeAny(Finish finish) {
+    held_ = false;
+    from_earlier_run_ = false;
     if (state_ == State::Claimed) {
         FileIdentity identity;
         if (!AnythingAt(private_path_)) {
@@ -132,7 +148,7 @@ std::string DroppedFile::Take() {
             SetAside("it is no regular file");
         } else if (!(kept_ && kept_->SameVersion(identity))) {
             try {
-                std::string content = TakeClaim();
+                std::string content = TakeClaim(finish);
                 claim_busy_since_.reset();
                 return content;
             } catch (const FileInUse&) {
@@ -147,28 +163,29 @@ std::string DroppedFile::Take() {
     if (!NewRequest()) {
         throw FileError("No request to take");
     }
-    return TakePublic();
+    return TakePublic(finish);
 }
 
-std::string DroppedFile::TakeClaim() {
+std::string DroppedFile::TakeClaim(Finish finish) {
     std::optional<OpenFile> file;
     Open(Source::Claim, file);
-    return ReadAndFinish(*file, Source::Claim);
+    return ReadAndFinish(*file, Source::Claim, finish);
 }
 
-std::string DroppedFile::TakePublic() {
+std::string DroppedFile::TakePublic(Finish finish) {
+    claim_left_behind_ = false;
     ClaimOutcome outcome;
     {
         std::optional<OpenFile> file;
         Open(Source::Public, file);
         outcome = ClaimOpened(*file);
         if (outcome != ClaimOutcome::Superseded) {
-            return ReadAndFinish(*file,
-                                 outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public);
+            return ReadAndFinish(
+                *file, outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public, finish);
         }
     }
     // The private name holds a newer version than the one opened, which is closed now.
-    return TakeClaim();
+    return TakeClaim(finish);
 }
 
 void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
@@ -214,7 +231,7 @@ DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
     return ClaimOutcome::InPlace;
 }
 
-std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source) {
+std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish finish) {
     std::string content;
     try {
         file.ReadAll(content);
@@ -230,14 +247,91 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source) {
         throw FileInUse();
     }
     if (source == Source::Claim) {
-        Settle();
+        content = RequestOfClaim(std::move(content));
     }
-    Delete(source, file);
     failing_.reset();
     failures_ = 0;
     last_look_.reset();
-    ++tally_.taken;
+    if (!from_earlier_run_) {
+        ++tally_.taken;
+    }
+    if (source == Source::Claim && finish == Finish::Hold) {
+        Hold(file);
+        return content;
+    }
+    if (source == Source::Claim) {
+        Settle();
+    }
+    Delete(source, file);
     return content;
+}
+
+std::string DroppedFile::RequestOfClaim(std::string text) {
+    from_earlier_run_ = claim_left_behind_;
+    claim_left_behind_ = false;
+    // A rest that begins with its frame's head, or with a part of it, was written by us.
+    if (text.starts_with(kRestHead) || (!text.empty() && kRestHead.starts_with(text))) {
+        if (text.size() < kRestHead.size() + kRestTail.size() || !text.ends_with(kRestTail)) {
+            SetAside("the rest of a request was cut short while it was written");
+            throw FileError("The rest of a request was cut short");
+        }
+        return text.substr(kRestHead.size(), text.size() - kRestHead.size() - kRestTail.size());
+    }
+    if (from_earlier_run_ && text.empty()) {
+        SetAside("it was left by an earlier run, empty");
+        throw FileError("An empty request was left by an earlier run");
+    }
+    return text;
+}
+
+void DroppedFile::Hold(const OpenFile& file) {
+    held_ = true;
+    // The claim is the request now: on the disk, under its private name, before anything of
+    // it is carried out.
+    int error = file.Sync();
+    if (error == 0) {
+        error = SyncFolderOf(private_path_);
+    }
+    if (error != 0) {
+        LogLine("cannot put the claim \"" + private_path_ + "\" on the disk (" +
+                SystemErrorText(error) + "); a power cut may lose it");
+    }
+}
+
+void DroppedFile::CutDownTo(std::string_view rest) {
+    if (!held_) {
+        return;
+    }
+    const std::string framed = std::string(kRestHead) + std::string(rest) + std::string(kRestTail);
+    const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-rest");
+    int error = WriteNewFile(temporary, framed, Durability::PowerCut);
+    if (error == 0 && ::rename(temporary.c_str(), private_path_.c_str()) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        error = SyncFolderOf(private_path_);
+    } else if (error != kNoRegularFile) {
+        ::unlink(temporary.c_str());
+    }
+    if (error != 0) {
+        LogLine("cannot cut the claim \"" + private_path_ + "\" down to what is left (" +
+                WriteErrorText(error) +
+                "); after a restart it is carried out from an earlier step");
+    }
+}
+
+void DroppedFile::Release() {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    if (::unlink(private_path_.c_str()) != 0 && errno != ENOENT) {
+        LogLine("cannot delete the claim \"" + private_path_ + "\" (" + SystemErrorText(errno) +
+                "); it is carried out again at the next take");
+        return;
+    }
+    SyncFolderOf(private_path_);
+    Settle();
 }
 
 void DroppedFile::Delete(Source source, const OpenFile& file) {
@@ -385,29 +479,6 @@ void DroppedFile::RetryDeletingKeptFile() {
 
 void DroppedFile::Settle() {
     state_ = kept_ ? State::Kept : State::Idle;
-}
-
-// ---- Giving back ---------------------------------------------------------------------------
-
-void DroppedFile::PutBack(const std::string& content) {
-    const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-put-back");
-    int error = WriteNewFile(temporary, content);
-    // Under the private name it is taken before any newer request, at the next start too.
-    if (error == 0 && RenameIfFree(temporary, private_path_)) {
-        state_ = State::Claimed;
-        return;
-    }
-    if (error == 0 && RenameIfFree(temporary, public_path_)) {
-        return;
-    }
-    if (error == 0) {
-        error = errno;
-    }
-    if (error != kNoRegularFile) {
-        ::unlink(temporary.c_str());
-    }
-    LogLine("cannot put the rest of a request back as \"" + private_path_ + "\" (" +
-            WriteErrorText(error) + "); it was: " + content);
 }
 
 void DroppedFile::Notify(TakeStep step) const {

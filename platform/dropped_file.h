@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -33,12 +34,16 @@ inline constexpr Millis kMaxClaimBusyMillis = 10000;
 //      kQuietMillis apart;
 //   2. claim it by renaming it to a private name beside it ("folder/.NAME.infoscreen-taken");
 //      a writer that comes after this creates a fresh file under the public name;
-//   3. read the claimed file whole and delete it.
+//   3. read the claimed file whole and delete it; or, for a request that is carried out in
+//      steps (TakeAndHold), keep it claimed, cut down to what is left after each step, until
+//      the last step is done, so that no end of the program, not even a power cut, loses the
+//      rest.
 //
 // The channel is in one of four states:
 //   Idle     nothing in hand: the public name is looked at.
 //   Claimed  a request stands under the private name: it is taken before any newer one, at a
-//            restart too (a claim is found at start).
+//            restart too (a claim is found at start). A held claim is one that the caller is
+//            carrying out; it stays Claimed until Release.
 //   Kept     the request at the public name was taken, but its folder would not let us delete
 //            it (a read-only share): it is not taken again until it changes (nor after a
 //            restart, with KeepRecordOfKeptFileIn), and each look tries the delete again.
@@ -46,8 +51,9 @@ inline constexpr Millis kMaxClaimBusyMillis = 10000;
 //            aside: nothing is taken until it goes.
 // And moves between them so:
 //   Idle -> Claimed     a take renames the public file (or an odd thing) to the private name.
-//   Claimed -> Idle     the claim was read and deleted, set aside, or failed and went back
-//                       under its public name while that was free (else it stays Claimed).
+//   Claimed -> Idle     the claim was read and deleted (a held one: released), set aside, or
+//                       failed and went back under its public name while that was free (else
+//                       it stays Claimed).
 //   Idle -> Kept        a file read in place (the folder refuses renames) could not be deleted,
 //                       or a file that can be neither read nor set aside.
 //   Kept -> Idle        the file changed or went (a new request), was deleted at last, or is
@@ -57,7 +63,9 @@ inline constexpr Millis kMaxClaimBusyMillis = 10000;
 //   Blocked -> Idle     it went.
 // A claim that fails kMaxClaimFailures takes in a row, is no regular file, or is held open by
 // its writer for kMaxClaimBusyMillis while a newer request waits, is set aside under a second
-// private name ("folder/.NAME.infoscreen-refused") with one line on standard error.
+// private name ("folder/.NAME.infoscreen-refused") with one line on standard error; so is a
+// claim left by an earlier run that is empty, or a rest that was cut short while it was
+// written (it never is, unless the disk lost it).
 class DroppedFile {
   public:
     enum class State { Idle, Claimed, Kept, Blocked };
@@ -98,11 +106,20 @@ class DroppedFile {
     // nothing to take or the file cannot be opened or read.
     std::string Take();
 
-    // Gives back the part of a taken request that was not carried out (the program is ending):
-    // written whole under the private name, so that it is taken first at the next call or the
-    // next start, or under the public name if another claim holds that one; otherwise it is
-    // lost with a line on standard error that shows it.
-    void PutBack(const std::string& content);
+    // Takes the oldest request as Take does, but holds it: it stays under the private name,
+    // synced to the disk with its folder, while the caller carries it out, and is taken again
+    // first after any end of the program. Where the folder refuses renames, the request is
+    // read in place and finished at once, as by Take, and nothing is held.
+    std::string TakeAndHold();
+    // The held request stands for `rest` only from now on: written whole beside the claim,
+    // synced, renamed over it, the folder synced. A failure is said on standard error; the
+    // claim then keeps what it had (a step may be carried out twice, never lost).
+    void CutDownTo(std::string_view rest);
+    // The held request is carried out: its claim goes.
+    void Release();
+    // True when the request last taken is the rest of one that an earlier run of the program
+    // held (or claimed) when it ended.
+    bool TakenFromEarlierRun() const { return from_earlier_run_; }
 
     // A Kept file counts as new again: the next Take reads it.
     void TakeKeptFileAgain() { Forget(); }
@@ -123,12 +140,20 @@ class DroppedFile {
     // now holds.
     enum class ClaimOutcome { Claimed, InPlace, Superseded };
 
+    // Whether the taken claim is deleted at once or held until Release.
+    enum class Finish { Delete, Hold };
+
     // Taking.
-    std::string TakeClaim();
-    std::string TakePublic();
+    std::string TakeAny(Finish finish);
+    std::string TakeClaim(Finish finish);
+    std::string TakePublic(Finish finish);
     void Open(Source source, std::optional<OpenFile>& file);
     ClaimOutcome ClaimOpened(const OpenFile& file);
-    std::string ReadAndFinish(OpenFile& file, Source source);
+    std::string ReadAndFinish(OpenFile& file, Source source, Finish finish);
+    // A claim's text as the request it stands for: a rest that CutDownTo wrote loses its
+    // frame. Throws FileError (the claim set aside) for one that cannot be a request.
+    std::string RequestOfClaim(std::string text);
+    void Hold(const OpenFile& file);
     void Delete(Source source, const OpenFile& file);
     // The identity of the file at the public name when it is a new request to take.
     std::optional<FileIdentity> NewRequest() const;
@@ -172,6 +197,11 @@ class DroppedFile {
     std::optional<FileIdentity> failing_;
     int failures_ = 0;
     std::optional<Millis> claim_busy_since_;
+    // The claim is in the caller's hands (TakeAndHold).
+    bool held_ = false;
+    // The claim was found when this object was made: left by an earlier run.
+    bool claim_left_behind_ = false;
+    bool from_earlier_run_ = false;
     // The quiet rule: the last file opened got a lease; without one, the last look at the
     // public file, and when it was taken.
     bool leases_work_;

@@ -28,7 +28,10 @@ class FilePublisher {
     // How a file is written: ReplaceWholeFile, or a stand-in in tests.
     using WriteFunction = std::function<int(const std::string& path, std::string_view content)>;
 
-    explicit FilePublisher(WriteFunction write = ReplaceWholeFile);
+    explicit FilePublisher(WriteFunction write = [](const std::string& path,
+                                                    std::string_view content) {
+        return ReplaceWholeFile(path, content);
+    });
     // Waits for the write under way (at most kStopWaitMillis) and drops what waits.
     ~FilePublisher();
     FilePublisher(const FilePublisher&) = delete;

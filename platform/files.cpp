@@ -66,7 +66,7 @@ int RegularOrNothing(const std::string& path) {
 
 }  // namespace
 
-int WriteNewFile(const std::string& path, std::string_view content) {
+int WriteNewFile(const std::string& path, std::string_view content, Durability durability) {
     if (const int error = RegularOrNothing(path); error != 0) {
         return error;
     }
@@ -90,23 +90,29 @@ int WriteNewFile(const std::string& path, std::string_view content) {
         }
         done += std::size_t(written);
     }
+    if (error == 0 && durability == Durability::PowerCut && ::fsync(fd) != 0) {
+        error = errno;
+    }
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }
     return error;
 }
 
-int ReplaceWholeFile(const std::string& path, std::string_view content) {
+int ReplaceWholeFile(const std::string& path, std::string_view content, Durability durability) {
     if (const int error = RegularOrNothing(path); error != 0) {
         return error;
     }
     const std::string temporary = HiddenNameBeside(path, ".tmp");
-    int error = WriteNewFile(temporary, content);
+    int error = WriteNewFile(temporary, content, durability);
     if (error == kNoRegularFile) {
         return error;  // not ours to remove
     }
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
+    }
+    if (error == 0 && durability == Durability::PowerCut) {
+        error = SyncFolderOf(path);
     }
     if (error != 0) {
         ::unlink(temporary.c_str());
@@ -118,6 +124,22 @@ std::string WriteErrorText(int error) {
     return error == kNoRegularFile ? "it, or its temporary beside it, is no regular file; only "
                                      "a regular file is ever replaced"
                                    : SystemErrorText(error);
+}
+
+int SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    // EINVAL: a file system that has nothing to sync for folders.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        error = errno;
+    }
+    ::close(fd);
+    return error;
 }
 
 bool RenameIfFree(const std::string& from, const std::string& to) {

@@ -69,16 +69,33 @@ std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
 // thing.
 inline constexpr int kNoRegularFile = -1;
 
+// What a write must outlive.
+enum class Durability {
+    // A crash of the program: the system's cache has it (metrics, thumbnails).
+    ProgramCrash,
+    // A power cut too: the file's content and its name in the folder are on the disk when the
+    // write returns (state records, the rest of a request).
+    PowerCut,
+};
+
 // Writes the content as the whole of a new file, created by us (never opened through a link,
 // never a FIFO or device that could block or swallow it): a regular file left there is
-// removed first. Returns 0, or kNoRegularFile, or the error number of what failed.
-int WriteNewFile(const std::string& path, std::string_view content);
+// removed first. For a power cut, the content is synced (its name is not: see SyncFolderOf).
+// Returns 0, or kNoRegularFile, or the error number of what failed.
+int WriteNewFile(const std::string& path, std::string_view content,
+                 Durability durability = Durability::ProgramCrash);
 
 // Writes the content whole under a hidden temporary name beside the path (".NAME.tmp"), then
-// renames it over the path: a reader sees the old file or the new one, never half of one.
-// Only a regular file or nothing is replaced. Returns 0, or kNoRegularFile, or the error
-// number of what failed (the temporary is removed then).
-int ReplaceWholeFile(const std::string& path, std::string_view content);
+// renames it over the path: a reader sees the old file or the new one, never half of one, and
+// after a power cut too with Durability::PowerCut. Only a regular file or nothing is replaced.
+// Returns 0, or kNoRegularFile, or the error number of what failed (the temporary is removed
+// then).
+int ReplaceWholeFile(const std::string& path, std::string_view content,
+                     Durability durability = Durability::ProgramCrash);
+
+// Syncs the folder that holds `path`, so that what was renamed, made or removed in it lately
+// outlives a power cut. Returns 0 or the error number.
+int SyncFolderOf(const std::string& path);
 
 // The text for what WriteNewFile or ReplaceWholeFile returned.
 std::string WriteErrorText(int error);

@@ -50,9 +50,13 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     }
     FileIdentity recorded;
     FileIdentity now;
-    const bool same = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
-                                  &recorded.modified_ns) == 3 &&
-                      IdentityOf(request_path_, now) && now.SameVersion(recorded, Devices::Ignored);
+    // A record cut short (a power cut while it was written) is as none: it is whole only as
+    // its writer would write it.
+    const bool whole = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
+                                   &recorded.modified_ns) == 3 &&
+                       text == TextOf(recorded);
+    const bool same =
+        whole && IdentityOf(request_path_, now) && now.SameVersion(recorded, Devices::Ignored);
     if (!same) {
         Clear();  // the request went or changed: whatever is there now is new
         return std::nullopt;
@@ -64,15 +68,13 @@ void KeptFileRecord::Record(const FileIdentity& identity) const {
     if (record_path_.empty()) {
         return;
     }
-    const std::string text = std::to_string(identity.inode) + " " + std::to_string(identity.size) +
-                             " " + std::to_string(identity.modified_ns) + "\n" +
-                             AbsolutePath(request_path_) + "\n";
-    int error = ReplaceWholeFile(record_path_, text);
+    const std::string text = TextOf(identity);
+    int error = ReplaceWholeFile(record_path_, text, Durability::PowerCut);
     if (error == ENOENT) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(record_path_).parent_path(),
                                             ignored);
-        error = ReplaceWholeFile(record_path_, text);
+        error = ReplaceWholeFile(record_path_, text, Durability::PowerCut);
     }
     if (error != 0) {
         LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
@@ -81,9 +83,14 @@ void KeptFileRecord::Record(const FileIdentity& identity) const {
 }
 
 void KeptFileRecord::Clear() {
-    if (!record_path_.empty()) {
-        ::unlink(record_path_.c_str());
+    if (!record_path_.empty() && ::unlink(record_path_.c_str()) == 0) {
+        SyncFolderOf(record_path_);
     }
+}
+
+std::string KeptFileRecord::TextOf(const FileIdentity& identity) const {
+    return std::to_string(identity.inode) + " " + std::to_string(identity.size) + " " +
+           std::to_string(identity.modified_ns) + "\n" + AbsolutePath(request_path_) + "\n";
 }
 
 }  // namespace platform

@@ -20,12 +20,15 @@ class KeptFileRecord {
     // devices ignored: those of a share may change between boots), with the identity the file
     // has now; otherwise none, and a stale record is removed.
     std::optional<FileIdentity> Recalled();
-    // Records the version (written whole under a temporary name, then renamed); a failure is
-    // said on standard error and otherwise ignored.
+    // Records the version (written whole under a temporary name, synced, then renamed: a power
+    // cut leaves the old record or the new one); a failure is said on standard error and
+    // otherwise ignored. A record cut short is read as none.
     void Record(const FileIdentity& identity) const;
     void Clear();
 
   private:
+    std::string TextOf(const FileIdentity& identity) const;
+
     std::string record_path_;  // empty: nothing is recorded
     std::string request_path_;
 };

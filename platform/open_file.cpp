@@ -175,4 +175,8 @@ FileIdentity OpenFile::CurrentIdentity() const {
     return IdentityFrom(info);
 }
 
+int OpenFile::Sync() const {
+    return ::fsync(descriptor_) == 0 ? 0 : errno;
+}
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An announcement cut short loses nothing: SIGTERM (a stop by the service manager), SIGHUP (a
 # stop through xinit) and the X server going away each end the program within a second, and
-# the sounds not yet started go back as a request. The window stays painted while a sound
+# the claim of the call holds the sounds not yet started. The window stays painted while a sound
 # plays.
 source "$(dirname "$0")/common.sh"
 make_folder
@@ -36,8 +36,9 @@ cut_short() {
     APP_PID=""
     kill "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
-    [ "$(cat .call.txt.infoscreen-taken 2>/dev/null)" = $'0\r\n_0\r' ] ||
-        fail "$how: the rest was not given back: $(od -c .call.txt.infoscreen-taken 2>&1 | head -2)"
+    # The claim holds the lines not yet played, framed by two lines of the program's own.
+    [ "$(grep -v '^#infoscreen' .call.txt.infoscreen-taken 2>/dev/null)" = $'0\r\n_0\r' ] ||
+        fail "$how: the rest is not held: $(od -c .call.txt.infoscreen-taken 2>&1 | head -4)"
     [ "$status" = "$expected" ] || fail "$how: status $status, not $expected"
 }
 

@@ -555,32 +555,75 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
     EXPECT_EQ(lost, 0) << "of " << completed << " trials";
 }
 
-// What was not carried out goes back under the private name and is taken before a newer
-// request, by this reader or by the next start's; with the private name held, under the
-// public one; with both held, it is shown in a line rather than dropped without a word.
-TEST(DroppedFile, PutBackIsTakenFirstAndNeverDroppedSilently) {
+// A held request stays under the private name, cut down to what is left, until it is
+// released; whatever ended the program meanwhile, the next start takes the rest first, and
+// a newer request waits at the public name for its turn.
+TEST(DroppedFile, AHeldRequestIsCutDownAndTakenFirstAfterAnyEnd) {
     TempDir dir;
     platform::ManualClock clock;
-    DroppedFile file("call.txt", kCallFileLimit, clock);
-    WriteFile("call.txt", "1\r\n2\r\n3\r\n");
-    ASSERT_EQ(file.Take(), "1\r\n2\r\n3\r\n");
-    WriteFile("call.txt", "newer\r\n");
-    file.PutBack("2\r\n3\r\n");
-    EXPECT_EQ(ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
+    {
+        DroppedFile file("call.txt", kCallFileLimit, clock);
+        WriteFile("call.txt", "1\r\n2\r\n3\r\n");
+        ASSERT_EQ(file.TakeAndHold(), "1\r\n2\r\n3\r\n");
+        EXPECT_FALSE(file.TakenFromEarlierRun());
+        EXPECT_FALSE(Exists("call.txt"));  // taken, as the queue program sees it
+        EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
+        WriteFile("call.txt", "newer\r\n");
+        file.CutDownTo("2\r\n3\r\n");
+        EXPECT_EQ(file.Counts().taken, 1u);
+    }  // ended without a word, as by a kill
     DroppedFile next_start("call.txt", kCallFileLimit, clock);
-    EXPECT_EQ(next_start.Take(), "2\r\n3\r\n");
-    EXPECT_EQ(next_start.Take(), "newer\r\n");
+    ASSERT_TRUE(next_start.Present());
+    EXPECT_EQ(next_start.TakeAndHold(), "2\r\n3\r\n");
+    EXPECT_TRUE(next_start.TakenFromEarlierRun());
+    next_start.Release();
+    EXPECT_EQ(next_start.Current(), DroppedFile::State::Idle);
+    EXPECT_FALSE(Exists(".call.txt.infoscreen-taken"));
+    EXPECT_EQ(next_start.TakeAndHold(), "newer\r\n");
+    EXPECT_FALSE(next_start.TakenFromEarlierRun());
+    next_start.Release();
+    EXPECT_TRUE(NothingLeft());
+    EXPECT_EQ(next_start.Counts().taken, 1u);  // the rest was counted by the run that took it
+}
 
-    WriteFile(".call.txt.infoscreen-taken", "claimed\r\n");
-    file.PutBack("rest\r\n");
-    EXPECT_EQ(ReadFile("call.txt"), "rest\r\n");
-    ::testing::internal::CaptureStderr();
-    file.PutBack("lost?\r\n");
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cannot put the rest of a request back"), std::string::npos) << said;
-    EXPECT_NE(said.find("lost?"), std::string::npos) << said;
-    EXPECT_EQ(ReadFile("call.txt"), "rest\r\n");
-    EXPECT_FALSE(Exists(".call.txt.infoscreen-put-back"));
+// A power cut can leave a claim empty (the queue program's file not yet on the disk) or, were
+// the disk to lose part of a write, a rest cut short at any byte: each is set aside with one
+// line, never carried out, and the newer request comes next.
+TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
+    TempDir dir;
+    platform::ManualClock clock;
+    std::string whole;
+    {
+        DroppedFile file("call.txt", kCallFileLimit, clock);
+        WriteFile("call.txt", "1\r\n2\r\n");
+        file.TakeAndHold();
+        file.CutDownTo("2\r\n");
+        whole = ReadFile(".call.txt.infoscreen-taken");
+    }
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        WriteFile(".call.txt.infoscreen-taken", whole.substr(0, length));
+        WriteFile("call.txt", "newer\r\n");
+        DroppedFile file("call.txt", kCallFileLimit, clock);
+        ::testing::internal::CaptureStderr();
+        std::string taken;
+        try {
+            taken = file.TakeAndHold();
+        } catch (const platform::FileError&) {
+            taken = "(set aside)";
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (length == whole.size()) {
+            EXPECT_EQ(taken, "2\r\n");
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(taken, "(set aside)") << length;
+        EXPECT_NE(said.find("set a request aside"), std::string::npos) << length << ": " << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << length << ": one line\n" << said;
+        file.Release();
+        EXPECT_EQ(file.TakeAndHold(), "newer\r\n") << length;
+        file.Release();
+    }
 }
 
 }  // namespace

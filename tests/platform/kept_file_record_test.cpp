@@ -53,4 +53,23 @@ TEST(KeptFileRecord, WithoutAFolderNothingIsRecorded) {
     EXPECT_FALSE(Exists("state"));
 }
 
+// A record cut short at any byte (a power cut while it was written, on a disk that lost part
+// of it) is read as none, and goes.
+TEST(KeptFileRecord, ARecordCutShortIsNone) {
+    TempDir dir;
+    WriteFile("call.txt", "1\n");
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    platform::KeptFileRecord("state", "call.txt").Record(kept);
+    ASSERT_EQ(RecordsIn("state"), 1u);
+    const auto record = std::filesystem::directory_iterator("state")->path().string();
+    const std::string whole = testing_support::ReadFile(record);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        WriteFile(record, whole.substr(0, length));
+        EXPECT_FALSE(platform::KeptFileRecord("state", "call.txt").Recalled()) << length;
+    }
+    WriteFile(record, whole);
+    EXPECT_TRUE(platform::KeptFileRecord("state", "call.txt").Recalled());
+}
+
 }  // namespace

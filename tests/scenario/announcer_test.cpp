@@ -67,14 +67,47 @@ TEST_F(Announcer, ARunawayFilePlaysAHundredSoundsAndSaysWhatItSkipped) {
         << said;
 }
 
-// Ended during a run (SIGTERM, the display gone): the sounds not yet started go back as a
-// request, taken first at the next start; the one that had started is not played again.
-TEST_F(Announcer, TheRestOfARunEndedByTheProgramIsGivenBack) {
+// The call stays claimed until its last sound, cut down after each to what is left: ended
+// during a run (SIGTERM, the display gone, or a kill), the claim holds the sounds not yet
+// played, and a new start plays them first, says so, and then the newer call.
+TEST_F(Announcer, WhatIsLeftOfARunIsHeldForTheNextStart) {
     Call(500, "1\r\n2\r\n3\r\n");
-    At(1200, [&] { app.Terminate(); });  // during the first sound, 1.0 to 1.5 s
+    At(1200, [&] {  // during the first sound, 1.0 to 1.5 s: the claim holds the whole call
+        EXPECT_TRUE(Exists(".call.txt.infoscreen-taken"));
+        EXPECT_FALSE(Exists("call.txt"));
+    });
+    At(2000, [&] { app.Terminate(); });  // in the pause after the first sound
     RunUntil(3000);
     EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 1000}}));
-    EXPECT_EQ(testing_support::ReadFile(".call.txt.infoscreen-taken"), "2\r\n3\r\n");
+
+    display.reset();
+    WriteFile("call.txt", "0\r\n");  // a newer call waits
+    platform::DroppedFile next_start("call.txt", announcer::kCallFileLimit, clock);
+    EXPECT_EQ(next_start.TakeAndHold(), "2\r\n3\r\n");
+    EXPECT_TRUE(next_start.TakenFromEarlierRun());
+}
+
+TEST_F(Announcer, ARestLeftByAnEndedRunPlaysFirstAndIsSaid) {
+    display.reset();
+    {
+        // An earlier run, killed after the first of three sounds.
+        platform::DroppedFile earlier("call.txt", announcer::kCallFileLimit, clock);
+        WriteFile("call.txt", "1\r\n2\r\n3\r\n");
+        earlier.TakeAndHold();
+        earlier.CutDownTo("2\r\n3\r\n");
+    }
+    WriteFile("call.txt", "0\r\n");  // a newer call waits meanwhile
+    Start();
+    ::testing::internal::CaptureStderr();
+    RunUntil(7000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        sound.played,
+        (Played{{"snd/window2.wav", 1000}, {"snd/window3.wav", 2500}, {"snd/gong.wav", 5000}}));
+    EXPECT_NE(said.find("the rest of a call taken before the restart: 2 sounds"), std::string::npos)
+        << said;
+    EXPECT_FALSE(Exists(".call.txt.infoscreen-taken"));
+    EXPECT_FALSE(Exists("call.txt"));
 }
 
 TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {

@@ -200,8 +200,9 @@ in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --
 wait_for '[ "$(metric "infoscreen_mode{mode=\"announcing\"}")" = 1 ]' 20 ||
     fail "the call does not play"
 in_container systemctl stop infoscreen.service
+# The claim holds the lines not yet played, in a frame of two lines of the program's own.
 rest=$(in_container cat /var/lib/infoscreen/calls/.call.txt.infoscreen-taken 2>/dev/null |
-    tr -d '\r' | tr '\n' ' ')
+    grep -v '^#infoscreen' | tr -d '\r' | tr '\n' ' ')
 count=$(echo "$rest" | wc -w)
 case "0 1 2 0 1 2 0 1 " in
     *" $rest") ;;
