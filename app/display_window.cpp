@@ -60,7 +60,9 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       slide_show_(views_.slide, slide_worker_, slide_cache_),
       display_mode_({views_.slide, views_.frame, views_.board_text, timers_.slide_turn,
                      timers_.text_mode_timeout, [&app] { return app.ScreenSize().width; }}),
-      board_(display_mode_, app.Loop().Clock(), [this] { request_news_.Raise(); }),
+      board_(
+          display_mode_, app.Loop().Clock(), [this] { request_news_.Raise(); },
+          display_settings.state_folder),
       announcer_(settings_, sound, app.Loop(), display_settings.state_folder,
                  [this] { request_news_.Raise(); }) {
     LayOutAsCreated();
@@ -140,6 +142,7 @@ void DisplayWindow::StartShowing() {
     views_.background.LoadFromFile(kBackgroundFile);
     slide_show_.ListSlides();
     StartUp({App(), settings_, views_, timers_, slide_show_, display_mode_}).Run();
+    board_.ShowRecordedText(kTextModeMillis);
     slide_show_.PrepareNext();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/board_record.h"
 #include "board/display_mode.h"
 #include "platform/clock.h"
 #include "platform/dropped_file.h"
@@ -34,10 +35,16 @@ std::string BoardText(const toolkit::LineBuffer& lines);
 // Polls for the board file and switches the display mode by what it says.
 class BoardPoller {
   public:
-    // The clock times the quiet-file rule of the board file. With `news`, the board file's
-    // folder is watched, and `news` is called (from the watch's thread) when a file may have
-    // come there.
-    BoardPoller(DisplayMode& mode, const platform::Clock& clock, std::function<void()> news = {});
+    // The clock times the quiet-file rule of the board file and the board text's time. With
+    // `news`, the board file's folder is watched, and `news` is called (from the watch's
+    // thread) when a file may have come there. With a state folder, the board text on screen is
+    // recorded there (BoardRecord), to be shown again after a restart.
+    BoardPoller(DisplayMode& mode, const platform::Clock& clock, std::function<void()> news = {},
+                const std::string& state_folder = {});
+
+    // At start: the board text that an earlier run of the program showed, if its time of
+    // `text_mode_millis` has not run out, for the rest of that time.
+    void ShowRecordedText(platform::Millis text_mode_millis);
 
     // The poll of the board file: one existence test, and ShowBoardFile when the file is
     // there. Lets no error escape.
@@ -63,7 +70,11 @@ class BoardPoller {
 
   private:
     DisplayMode& mode_;
+    const platform::Clock& clock_;
     platform::DroppedFile board_file_;
+    BoardRecord record_;
+    // When the text on screen appeared: 120 s from then, whatever texts replaced it.
+    platform::Millis text_since_ = 0;
 };
 
 }  // namespace board

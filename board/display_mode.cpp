@@ -19,7 +19,19 @@ void DisplayMode::EnterSlides() {
     // "@" in slide mode leaves the running countdown in its phase.
     parts_.slide_timer.Start();
     parts_.text_mode_timeout.Stop();
+    if (full_timeout_) {
+        parts_.text_mode_timeout.SetInterval(*full_timeout_);
+        full_timeout_.reset();
+    }
     current_ = Mode::Slides;
+}
+
+void DisplayMode::EnterTextFor(std::string text, platform::Millis time_left) {
+    if (!full_timeout_) {
+        full_timeout_ = parts_.text_mode_timeout.Interval();
+    }
+    parts_.text_mode_timeout.SetInterval(std::uint32_t(time_left));
+    EnterText(std::move(text));
 }
 
 void DisplayMode::EnterText(std::string text) {

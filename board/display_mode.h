@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/image.h"
@@ -46,6 +48,9 @@ class DisplayMode {
     // The frame view in the slide view's place showing `text`, slides stopped, the timeout
     // running. Entered again, the timeout keeps its phase.
     void EnterText(std::string text);
+    // Text mode for what is left of a text's time (a text shown again after a restart): the
+    // timeout ends it after `time_left`; the next text mode has the full time again.
+    void EnterTextFor(std::string text, platform::Millis time_left);
     // Empties the board text and changes nothing else.
     void ClearText();
 
@@ -55,6 +60,8 @@ class DisplayMode {
 
     ModeParts parts_;
     Mode current_ = Mode::Slides;
+    // The timeout's own interval while a shorter one runs.
+    std::optional<std::uint32_t> full_timeout_;
 };
 
 }  // namespace board

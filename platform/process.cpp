@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace platform {
@@ -67,6 +68,13 @@ std::optional<int> PositiveSecondsFromEnvironment(const char* name) {
         return std::nullopt;
     }
     return value;
+}
+
+std::string BootId() {
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    std::getline(file, id);
+    return id;
 }
 
 }  // namespace platform

@@ -29,6 +29,11 @@ void NameThisThread(const char* name);
 // The value of an environment variable; empty when it is not set.
 std::string EnvironmentText(const char* name);
 
+// The identity of this boot of the system (the kernel's boot_id): the steady clock (Clock)
+// counts from the boot, so two of its readings compare across restarts of the program only
+// within one boot. Empty where the kernel does not tell.
+std::string BootId();
+
 // The value of an environment variable as a whole number of seconds above zero, if it is one.
 std::optional<int> PositiveSecondsFromEnvironment(const char* name);
 

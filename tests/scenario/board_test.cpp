@@ -59,6 +59,39 @@ TEST_F(Board, ASecondFileReplacesTheTextWithoutRestartingThe120Seconds) {
     RunUntil(121300);
 }
 
+// A restart (a kill, the watchdog, a crash) in the middle of a text's 120 s: the last text is
+// back as soon as the window is, and leaves when its 120 s from the first text are over.
+TEST_F(Board, TheTextComesBackAfterARestartForWhatIsLeftOfItsTime) {
+    display.reset();
+    display_settings.state_folder = "state";
+    Start();
+    Board_(5050, "first");
+    Board_(30050, "second\r\nlines");
+    RunUntil(40000);
+    display.reset();  // ended without a word
+    Start();
+    EXPECT_TRUE(TextMode());
+    EXPECT_EQ(display->Views().board_text.Caption(), "lines\rsecond\r");
+    At(125199, [&] { EXPECT_TRUE(TextMode()); });
+    At(125201, [&] {
+        EXPECT_TRUE(SlideMode());
+        EXPECT_FALSE(Exists("state/board.txt"));
+    });
+    Board_(130050, "a new text");  // the full 120 s again
+    At(250199, [&] { EXPECT_TRUE(TextMode()); });
+    At(250201, [&] { EXPECT_TRUE(SlideMode()); });
+    RunUntil(250300);
+
+    // Its time run out while the program was down, or "@" taken before: the slides.
+    Board_(251050, "late");
+    RunUntil(252000);
+    display.reset();
+    clock.Advance(120000);
+    Start();
+    EXPECT_TRUE(SlideMode());
+    EXPECT_FALSE(Exists("state/board.txt"));
+}
+
 TEST_F(Board, AtSignEndsTextModeAtOnce) {
     Board_(1050, "text");
     Board_(3050, "@");

@@ -37,6 +37,8 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
     // were there.
     std::optional<Millis> close_boxes_after;
     std::unique_ptr<app::DisplayWindow> display;
+    // What Start gives the window besides the folder's files.
+    app::DisplaySettings display_settings;
     bool worker_held_ = false;
 
     Harness() {
@@ -90,7 +92,7 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
 
     // Creates the window and shows it: start-up runs, nothing is dispatched yet.
     void Start() {
-        display = std::make_unique<app::DisplayWindow>(app, sound);
+        display = std::make_unique<app::DisplayWindow>(app, sound, display_settings);
         display->Show();
     }
     // Runs the main loop until the virtual time `until`.

@@ -1,0 +1,108 @@
+#include "board/board_record.h"
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/open_file.h"
+
+namespace board {
+namespace {
+
+constexpr std::string_view kHead = "infoscreen board record 1\n";
+constexpr std::string_view kTail = "\nend\n";
+// A board file of the most allowed, and the record's own lines.
+constexpr platform::ReadLimit kRecordLimit{65 * platform::kMebibyte, "a board record"};
+
+// The next line of `text` from `at` (without its line feed); none when no line feed follows.
+std::optional<std::string_view> NextLine(std::string_view text, std::size_t& at) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    return line;
+}
+
+template <typename Number>
+bool ReadNumber(std::optional<std::string_view> line, Number& number) {
+    return line && !line->empty() &&
+           std::from_chars(line->data(), line->data() + line->size(), number).ptr ==
+               line->data() + line->size();
+}
+
+}  // namespace
+
+BoardRecord::BoardRecord(const std::string& folder, std::string boot_id)
+    : boot_id_(std::move(boot_id)) {
+    // Without a boot id no reading of the clock could be compared after a restart.
+    if (!folder.empty() && !boot_id_.empty()) {
+        path_ = folder + "/board.txt";
+    }
+}
+
+std::string BoardRecord::TextOf(const Recalled& record) const {
+    return std::string(kHead) + boot_id_ + "\n" + std::to_string(record.appeared_at) + "\n" +
+           std::to_string(record.file_text.size()) + "\n" + record.file_text + std::string(kTail);
+}
+
+void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_at) {
+    if (path_.empty()) {
+        return;
+    }
+    const std::string text = TextOf({file_text, appeared_at});
+    int error = platform::ReplaceWholeFile(path_, text, platform::Durability::PowerCut);
+    if (error == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+        error = platform::ReplaceWholeFile(path_, text, platform::Durability::PowerCut);
+    }
+    if (error == 0) {
+        failure_told_ = false;
+    } else if (!failure_told_) {
+        failure_told_ = true;
+        platform::LogLine("cannot record the board text in \"" + path_ + "\" (" +
+                          platform::WriteErrorText(error) +
+                          "); after a restart the slides show instead");
+    }
+}
+
+void BoardRecord::Clear() {
+    std::error_code ignored;
+    if (!path_.empty() && std::filesystem::remove(path_, ignored)) {
+        platform::SyncFolderOf(path_);
+    }
+}
+
+std::optional<BoardRecord::Recalled> BoardRecord::Recall(platform::Millis now) {
+    if (path_.empty()) {
+        return std::nullopt;
+    }
+    std::string text;
+    try {
+        text = platform::ReadSharedFile(path_, kRecordLimit, platform::WriterCheck::NoLease);
+    } catch (const platform::FileError&) {
+        return std::nullopt;  // none (or unreadable: as none)
+    }
+    std::size_t at = kHead.size();
+    Recalled record;
+    std::size_t length = 0;
+    const bool whole = text.starts_with(kHead) && NextLine(text, at) == boot_id_ &&
+                       ReadNumber(NextLine(text, at), record.appeared_at) &&
+                       ReadNumber(NextLine(text, at), length) &&
+                       text.size() - at >= length + kTail.size() &&
+                       text.size() - at - length == kTail.size() && text.ends_with(kTail);
+    if (!whole || record.appeared_at > now) {
+        Clear();  // cut short, of another boot, or from a clock gone wrong
+        return std::nullopt;
+    }
+    record.file_text = text.substr(at, length);
+    return record;
+}
+
+}  // namespace board

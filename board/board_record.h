@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace board {
+
+// A record, in the program's state folder, of the board text on screen: the board file as it
+// was read, when its text appeared on the steady clock, and the boot that clock counts in. A
+// restart of the program (a kill, a crash, the watchdog, an upgrade) shows the text again for
+// what is left of its time; a reboot does not, as the steady clock starts again. Written for
+// a power cut (whole, synced, renamed, the folder synced); a record cut short, of another
+// boot, or from a time still to come is as none.
+class BoardRecord {
+  public:
+    // No folder: nothing is recorded.
+    BoardRecord(const std::string& folder, std::string boot_id);
+
+    // The file's text and when it appeared. A failure is said on standard error once, until a
+    // record is written again; the display goes on all the same.
+    void Keep(const std::string& file_text, platform::Millis appeared_at);
+    void Clear();
+
+    struct Recalled {
+        std::string file_text;
+        platform::Millis appeared_at = 0;
+    };
+    // What was recorded in this boot, if it appeared at or before `now`; a record that is not
+    // (or cannot be read as one) is removed.
+    std::optional<Recalled> Recall(platform::Millis now);
+
+  private:
+    std::string TextOf(const Recalled& record) const;
+
+    std::string path_;  // empty: nothing is recorded
+    std::string boot_id_;
+    bool failure_told_ = false;
+};
+
+}  // namespace board
