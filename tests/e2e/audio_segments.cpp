@@ -1,5 +1,6 @@
 // Reads what SDL's disk audio driver wrote (signed 16-bit stereo at 44100 Hz) and prints each
 // stretch of sound as "start_ms end_ms frequency_hz", the frequency from zero crossings.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,10 +28,15 @@ int main(int argc, char** argv) {
     bool in_sound = false;
     std::size_t start = 0;
     int crossings = 0;
+    // The frequency is counted between the first and the last zero crossing of the stretch:
+    // its quiet edges would make it read low.
+    std::size_t first_crossing = 0;
+    std::size_t last_crossing = 0;
     auto print = [&](std::size_t end) {
-        double seconds = double(end - start) / kRate;
+        const double seconds = double(last_crossing - first_crossing) / kRate;
+        const double frequency = crossings > 1 && seconds > 0 ? (crossings - 1) / 2.0 / seconds : 0;
         std::printf("%ld %ld %.0f\n", long(start * 1000 / kRate), long(end * 1000 / kRate),
-                    crossings / 2.0 / seconds);
+                    frequency);
     };
     for (std::size_t at = 0; at + kWindow <= left.size(); at += kWindow) {
         double energy = 0;
@@ -47,8 +53,13 @@ int main(int argc, char** argv) {
             print(at);
         }
         if (in_sound) {
-            for (std::size_t i = at + 1; i < at + kWindow; ++i) {
-                crossings += (left[i - 1] < 0) != (left[i] < 0);
+            for (std::size_t i = std::max<std::size_t>(at, 1); i < at + kWindow; ++i) {
+                if ((left[i - 1] < 0) != (left[i] < 0)) {
+                    if (crossings++ == 0) {
+                        first_crossing = i;
+                    }
+                    last_crossing = i;
+                }
             }
         }
     }
