@@ -1,7 +1,7 @@
 #include "app/display_settings.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <string>
 
 #include "platform/log.h"
@@ -20,15 +20,27 @@ std::optional<std::size_t> ParseMebibytes(std::string_view text) {
     return value << 20;
 }
 
+std::size_t DefaultSlideCacheBytes(pixels::Size slide_view, std::uint64_t memory_bytes) {
+    const std::uint64_t view_bytes = std::uint64_t(std::max(slide_view.width, 0)) *
+                                     std::uint64_t(std::max(slide_view.height, 0)) * 4;
+    std::uint64_t budget = std::max<std::uint64_t>(kCachedRotation * view_bytes,
+                                                   std::uint64_t(kLeastSlideCacheMebibytes) << 20);
+    if (memory_bytes > 0) {
+        budget = std::min(budget, memory_bytes / kMemoryShareForSlides);
+    }
+    return std::size_t(budget);
+}
+
 DisplaySettings DisplaySettingsFromEnvironment() {
     DisplaySettings settings;
-    const char* cache = std::getenv("INFOSCREEN_SLIDE_CACHE_MB");
-    if (cache != nullptr) {
+    const std::string cache = platform::EnvironmentText("INFOSCREEN_SLIDE_CACHE_MB");
+    if (!cache.empty()) {
         if (auto bytes = ParseMebibytes(cache)) {
             settings.slide_cache_bytes = *bytes;
         } else {
-            platform::LogLine("INFOSCREEN_SLIDE_CACHE_MB is no whole number of MiB: " +
-                              std::to_string(kDefaultSlideCacheMebibytes) + " MiB for slides");
+            platform::LogLine(
+                "INFOSCREEN_SLIDE_CACHE_MB is no whole number of MiB: the slides keep the "
+                "default, which follows the screen");
         }
     }
     const std::string state = platform::EnvironmentText("INFOSCREEN_STATE_DIR");

@@ -6,6 +6,7 @@
 #include "app/start_up.h"
 #include "app/version.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 
 namespace app {
@@ -56,7 +57,8 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       slide_made_(app.Loop()),
       request_news_(app.Loop()),
       slide_worker_(&app.Loop().Clock(), [this] { slide_made_.Raise(); }),
-      slide_cache_(display_settings.slide_cache_bytes),
+      slide_cache_(display_settings.slide_cache_bytes.value_or(0)),
+      slide_cache_follows_view_(!display_settings.slide_cache_bytes),
       slide_show_(views_.slide, slide_worker_, slide_cache_),
       display_mode_({views_.slide, views_.frame, views_.board_text, timers_.slide_turn,
                      timers_.text_mode_timeout, [&app] { return app.ScreenSize().width; }}),
@@ -142,6 +144,7 @@ void DisplayWindow::StartShowing() {
     views_.background.LoadFromFile(kBackgroundFile);
     slide_show_.ListSlides();
     StartUp({App(), settings_, views_, timers_, slide_show_, display_mode_}).Run();
+    FitSlideCacheToTheView();
     board_.ShowRecordedText(kTextModeMillis);
     slide_show_.PrepareNext();
 }
@@ -173,6 +176,13 @@ void DisplayWindow::NoteSlideFailure(std::size_t index, const std::exception& er
     if (line != last_slide_failure_) {
         platform::LogLine(line);
         last_slide_failure_ = line;
+    }
+}
+
+void DisplayWindow::FitSlideCacheToTheView() {
+    if (slide_cache_follows_view_) {
+        slide_cache_.SetBudget(DefaultSlideCacheBytes({views_.slide.Width(), views_.slide.Height()},
+                                                      platform::PhysicalMemoryBytes()));
     }
 }
 

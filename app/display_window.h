@@ -74,6 +74,8 @@ class DisplayWindow : public toolkit::Form {
     void WireTimers();
     void CoverTheScreen();
     void StartShowing();
+    // The slide cache's default budget, for the slide view as it is laid out now.
+    void FitSlideCacheToTheView();
     void TurnSlide();
     void NoteSlideFailure(std::size_t index, const std::exception& error);
     // The worker made the slide that a turn found still in the making.
@@ -96,6 +98,7 @@ class DisplayWindow : public toolkit::Form {
     toolkit::ThreadSignal request_news_;
     toolkit::PictureWorker slide_worker_;
     toolkit::PictureCache slide_cache_;
+    bool slide_cache_follows_view_;
     settings::Settings settings_;
     slides::SlideShow slide_show_;
     board::DisplayMode display_mode_;

@@ -6,7 +6,7 @@ namespace platform {
 
 // How the program ends when its display goes: the X server gone, or the service stopped
 // through xinit. Either way the end is the clean one of SIGTERM, so that an announcement cut
-// short gives back what it has not played.
+// short leaves what it has not played for the next start.
 
 // A hang-up (xinit ends its client with SIGHUP) becomes a SIGTERM.
 void EndOnHangUp();

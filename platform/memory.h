@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Keeps memory that the program frees for its own reuse instead of giving it back to the
@@ -8,5 +10,8 @@ namespace platform {
 // anew (~20,000 faults a progressive 24 MP slide). The resident size then stays at what the
 // largest slide needed, which a display that shows the same slides for months needs anyway.
 void KeepFreedMemoryForReuse();
+
+// The machine's memory in bytes (RAM, not swap); 0 where the system does not tell.
+std::uint64_t PhysicalMemoryBytes();
 
 }  // namespace platform

@@ -8,9 +8,9 @@ std::size_t PictureCache::BytesOf(const pixels::Bitmap& pixels) {
     return pixels.pixels.capacity() * sizeof(std::uint32_t);
 }
 
-void PictureCache::Erase(std::list<Entry>::iterator entry) {
+std::list<PictureCache::Entry>::iterator PictureCache::Erase(std::list<Entry>::iterator entry) {
     bytes_ -= BytesOf(entry->pixels);
-    entries_.erase(entry);
+    return entries_.erase(entry);
 }
 
 std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& identity,
@@ -36,17 +36,26 @@ std::optional<ReusablePixels> PictureCache::KeptVersion(const std::string& path,
     return std::nullopt;
 }
 
+void PictureCache::SetBudget(std::size_t budget_bytes) {
+    budget_ = budget_bytes;
+    while (bytes_ > budget_) {
+        Erase(entries_.begin());
+    }
+}
+
 void PictureCache::Keep(const std::string& path, const platform::FileIdentity& identity,
                         pixels::Bitmap pixels) {
     Forget(path);
-    if (BytesOf(pixels) > budget_) {
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+        const bool other_size =
+            entry->pixels.width != pixels.width || entry->pixels.height != pixels.height;
+        entry = other_size ? Erase(entry) : std::next(entry);
+    }
+    if (bytes_ + BytesOf(pixels) > budget_) {
         return;
     }
     bytes_ += BytesOf(pixels);
     entries_.push_front({path, identity, std::move(pixels)});
-    while (bytes_ > budget_) {
-        Erase(std::prev(entries_.end()));
-    }
 }
 
 void PictureCache::Forget(const std::string& path) {

@@ -191,7 +191,7 @@ wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt &&
     fail "the kept call file or its record stayed once the folder let it go"
 echo "an undeletable call file was played once across a restart, and removed later"
 
-# A stop and start in the middle of an 8-sound call: the sounds not yet started go back (the
+# A stop and start in the middle of an 8-sound call: the claim holds the sounds not yet started (the
 # rest of the list, nothing of what was played) and the next start plays exactly them.
 metric() {
     in_container sed -n "s/^$1 //p" /var/lib/infoscreen-metrics/infoscreen.prom 2>/dev/null
@@ -206,15 +206,15 @@ rest=$(in_container cat /var/lib/infoscreen/calls/.call.txt.infoscreen-taken 2>/
 count=$(echo "$rest" | wc -w)
 case "0 1 2 0 1 2 0 1 " in
     *" $rest") ;;
-    *) fail "what was put back ('$rest') is not the rest of the call" ;;
+    *) fail "what the claim holds ('$rest') is not the rest of the call" ;;
 esac
-[ "$count" -ge 1 ] && [ "$count" -le 7 ] || fail "$count sounds put back of 8"
+[ "$count" -ge 1 ] && [ "$count" -le 7 ] || fail "$count sounds left of 8"
 in_container systemctl start infoscreen.service
 wait_for 'in_container test ! -e /var/lib/infoscreen/calls/.call.txt.infoscreen-taken' 30 ||
     fail "the rest of the call was not taken after the start"
 wait_for '[ "$(metric infoscreen_sounds_played_total)" = "$count" ] &&
           [ "$(metric "infoscreen_mode{mode=\"slides\"}")" = 1 ]' 90 ||
-    fail "after the start $(metric infoscreen_sounds_played_total) sounds played, not the $count put back"
+    fail "after the start $(metric infoscreen_sounds_played_total) sounds played, not the $count left"
 echo "a stop in the middle of a call: $((8 - count)) sounds before, the other $count after, none twice"
 
 # node_exporter's folder gets our metrics linked at each start, and loses the link (and the

@@ -92,7 +92,12 @@ def main():
             monitor(path).call("screendump", filename=sys.argv[3])
             return 0
         if what == "quit":
-            monitor(path).send("quit")
+            channel = monitor(path)
+            # Waited for: a command still queued when the client hangs up is dropped.
+            try:
+                channel.call("quit")
+            except (OSError, RuntimeError):
+                pass  # the machine ended before its answer came
             return 0
     except (OSError, RuntimeError) as error:
         print(f"vm_control: {error}", file=sys.stderr)

@@ -7,7 +7,8 @@
 # Checks: the package installed by apt, the service active with no restart, Xorg on the
 # modesetting driver as the user infoscreen, the demo on screen (QEMU's screendump), a board
 # text shown, a call audible in the recording with a second between its sounds, and a switch
-# to another virtual terminal and back. $1 is the .deb, $2 the end-to-end tests' audio
+# to another virtual terminal and back; then a power cut in the middle of a call, and the rest
+# of the call heard after the machine booted again. $1 is the .deb, $2 the end-to-end tests' audio
 # segment finder. Where no virtual machine can be run here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
@@ -51,25 +52,37 @@ VM=$("$HERE/make_vm_image.sh") || fail "no virtual machine disk"
 qemu-img create -q -f qcow2 -b "$VM/disk.img" -F raw "$WORK/disk.qcow2"
 mkdir "$WORK/package"
 cp "$DEB" "$WORK/package/infoscreen.deb"
+# Six sounds of a tone each, for the call that a power cut interrupts.
+for i in 0 1 2 3 4 5; do
+    sox -n -r 44100 -c 1 "$WORK/package/tone$i.wav" synth 0.6 sine $((500 + 100 * i)) 2>/dev/null
+done
+{
+    head -2 "$HERE/../../demo/Settings.ini"
+    for i in 0 1 2 3 4 5; do printf 'Tone%d=snd\\tone%d.wav\r\n' "$i" "$i"; done
+} >"$WORK/package/Settings.ini"
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
-qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 2048 \
-    -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 modprobe.blacklist=virtio_gpu systemd.show_status=0" \
-    -drive file="$WORK/disk.qcow2",if=virtio,format=qcow2 \
-    -drive file="$WORK/package.img",if=virtio,format=raw \
-    -device virtio-vga \
-    -audiodev wav,id=sound,path="$WORK/sound.wav" \
-    -device intel-hda -device hda-output,audiodev=sound \
-    -device virtio-serial \
-    -chardev socket,id=agent,path="$WORK/agent.sock",server=on,wait=off \
-    -device virtserialport,chardev=agent,name=org.qemu.guest_agent.0 \
-    -qmp unix:"$WORK/qmp.sock",server=on,wait=off \
-    -serial file:"$WORK/console.log" -display none -nic none \
-    </dev/null >"$WORK/qemu.log" 2>&1 &
-QEMU_PID=$!
-started=$SECONDS
-wait_for 'in_vm true 2>/dev/null' 900 ||
-    fail "the machine did not come up: $(tail -3 "$WORK/qemu.log")"
+# $1: the WAV file that records the sound card; $2: more of the kernel's command line.
+boot() {
+    qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 2048 \
+        -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
+        -append "root=/dev/vda rw console=ttyS0 systemd.show_status=0 $2" \
+        -drive file="$WORK/disk.qcow2",if=virtio,format=qcow2 \
+        -drive file="$WORK/package.img",if=virtio,format=raw \
+        -device virtio-vga \
+        -audiodev wav,id=sound,path="$1" \
+        -device intel-hda -device hda-output,audiodev=sound \
+        -device virtio-serial \
+        -chardev socket,id=agent,path="$WORK/agent.sock",server=on,wait=off \
+        -device virtserialport,chardev=agent,name=org.qemu.guest_agent.0 \
+        -qmp unix:"$WORK/qmp.sock",server=on,wait=off \
+        -serial file:"$WORK/console.log" -display none -nic none \
+        </dev/null >"$WORK/qemu.log" 2>&1 &
+    QEMU_PID=$!
+    started=$SECONDS
+    wait_for 'in_vm true 2>/dev/null' 900 ||
+        fail "the machine did not come up: $(tail -3 "$WORK/qemu.log")"
+}
+boot "$WORK/sound.wav" modprobe.blacklist=virtio_gpu
 echo "booted Debian 12 with its own kernel after $((SECONDS - started)) s: $(in_vm uname -r)"
 
 # Installed with apt as an administrator would; every dependency is on the disk already.
@@ -125,8 +138,8 @@ echo "the board text on screen"
 
 # A call of two sounds into a sound card whose levels nobody set: audible in the recording,
 # one after the other with a second's pause.
-recorded() {
-    tail -c +45 "$WORK/sound.wav" >"$WORK/sound.raw" && "$SEGMENTS" "$WORK/sound.raw"
+recorded() {  # the WAV file, default the first boot's
+    tail -c +45 "${1:-$WORK/sound.wav}" >"$WORK/sound.raw" && "$SEGMENTS" "$WORK/sound.raw"
 }
 in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1"
 wait_for '[ "$(recorded | wc -l)" -ge 2 ]' 120 ||
@@ -154,4 +167,51 @@ wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
 [ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] && [ "$(show SubState)" = running ] ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
 echo "back from another terminal with the same process and no restart"
-echo "1 passed, 0 failed"
+
+# The power cut: QEMU ends in the middle of a call of six sounds, with nothing of the machine
+# shut down or written back, and the machine boots again from the same disk. The rest of the
+# call is heard from the card after the boot, at most the sound cut off twice, and the service
+# is active without a restart.
+in_vm "cp /mnt/tone*.wav /var/lib/infoscreen/snd/ &&
+       cat /mnt/Settings.ini > /var/lib/infoscreen/Settings.ini &&
+       systemctl restart infoscreen.service"
+wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
+    fail "not running after the new settings"
+# The sounds heard whole, by tone: the stretches of one tone less than half a second apart
+# (the emulated card can break a sound up) that add up to 0.4 s of its 0.6 s at least.
+whole_tones() {
+    awk '{ tone = int(($3 - 500) / 100 + 0.5) }
+         seen && tone == last && $1 - end < 500 { heard += $2 - $1; end = $2; next }
+         { if (seen && heard >= 400) printf "%d ", last; seen = 1; last = tone; heard = $2 - $1; end = $2 }
+         END { if (seen && heard >= 400) printf "%d ", last }'
+}
+# The tones heard whole in the WAV file $1 from byte $2 on (the start of a frame).
+tones_from() {
+    tail -c +"$2" "$1" >"$WORK/part.raw" && "$SEGMENTS" "$WORK/part.raw" | whole_tones
+}
+from=$((45 + ($(stat -c %s "$WORK/sound.wav") - 44) / 4 * 4))
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1 2 3 4 5"
+wait_for '[ "$(tones_from "$WORK/sound.wav" $from | wc -w)" -ge 2 ]' 120 ||
+    fail "the six sounds do not play"
+kill -KILL "$QEMU_PID"  # the plug pulled: nothing of the guest's memory reaches its disk
+wait "$QEMU_PID" 2>/dev/null || true
+QEMU_PID=""
+heard_before=$(tones_from "$WORK/sound.wav" $from)
+echo "power cut after: $heard_before"
+boot "$WORK/sound-after.wav" ""
+echo "booted again after $((SECONDS - started)) s"
+wait_for '[ "$(tones_from "$WORK/sound-after.wav" 45 | awk "{ print \$NF }")" = 5 ]' 600 ||
+    fail "the rest of the call is not heard after the boot: $(tones_from "$WORK/sound-after.wav" 45)"
+heard_after=$(tones_from "$WORK/sound-after.wav" 45)
+echo "after the boot: $heard_after"
+all=" $heard_before$heard_after"
+for tone in 0 1 2 3 4 5; do
+    [[ "$all" == *" $tone "* ]] || fail "sound $tone was never heard whole: $all"
+done
+[ "$(echo $all | wc -w)" -le 7 ] || fail "more than one sound heard twice: $all"
+journal | grep -q "the rest of a call taken before the restart" ||
+    fail "the journal does not say that the rest of a call was taken"
+[ "$(show ActiveState)/$(show SubState)" = active/running ] && [ "$(show NRestarts)" = 0 ] ||
+    fail "after the boot: $(show ActiveState)/$(show SubState), NRestarts $(show NRestarts)"
+echo "after a power cut the rest of the call was heard, the service active without a restart"
+echo "2 passed, 0 failed"
