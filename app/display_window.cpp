@@ -83,6 +83,13 @@ void DisplayWindow::LayOutAsCreated() {
     SetWindowState(toolkit::WindowState::Maximized);
     SetPointerHidden(true);  // nobody points at a display
     SetOnShow([this] { StartShowing(); });
+    // The screen's size changed: the panel, the background and the anchored views have
+    // followed the window, the view that is not shown goes off the new screen, and the slides
+    // are made for the view's new size from now on.
+    SetOnResized([this] {
+        display_mode_.FollowScreenWidth();
+        FitSlideCacheToTheView();
+    });
 
     views_.panel.SetParent(this);
     PlaceAt(views_.panel, kCreated.panel);

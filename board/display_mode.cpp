@@ -44,6 +44,11 @@ void DisplayMode::EnterText(std::string text) {
     current_ = Mode::Text;
 }
 
+void DisplayMode::FollowScreenWidth() {
+    toolkit::Image& hidden = current_ == Mode::Text ? parts_.slide_view : parts_.frame_view;
+    hidden.SetLeft(HiddenViewLeft());
+}
+
 void DisplayMode::ClearText() {
     parts_.board_text.SetCaption("");
 }

@@ -53,6 +53,8 @@ class DisplayMode {
     void EnterTextFor(std::string text, platform::Millis time_left);
     // Empties the board text and changes nothing else.
     void ClearText();
+    // The screen has another width: the view that is not shown goes off it again.
+    void FollowScreenWidth();
 
   private:
     void PlaceViewsForSlides();

@@ -27,6 +27,7 @@ class ObservedWindowSystem final : public platform::WindowSystem {
     void ShowWindow(platform::WindowId window, bool fill_screen) override {
         inner_.ShowWindow(window, fill_screen);
     }
+    void FillScreen(platform::WindowId window) override { inner_.FillScreen(window); }
     pixels::Size ClientSize(platform::WindowId window) override {
         return inner_.ClientSize(window);
     }

@@ -122,6 +122,12 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 pixels::Size SdlWindowSystem::ScreenSize() {
+    // SDL keeps the size it found at start: under X the server is asked.
+    if (x_screen_ && !DisplayConnectionLost()) {
+        if (const pixels::Size size = x_screen_->Size(); size.width > 0 && size.height > 0) {
+            return size;
+        }
+    }
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) {
         return {640, 480};
@@ -149,6 +155,11 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
         EndCleanlyWhenConnectionBreaks(system.info.x11.display);
+        if (!x_screen_) {
+            x_screen_.emplace(system.info.x11.display);
+            // The screen's changes come as X events that SDL does not handle itself.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
     }
     return id;
 }
@@ -195,6 +206,22 @@ void SdlWindowSystem::ShowWindow(WindowId id, bool fill_screen) {
     SDL_RaiseWindow(window);
     shown_.insert(id);
     UpdatePointer();
+}
+
+void SdlWindowSystem::FillScreen(WindowId id) {
+    SDL_Window* window = DisplayConnectionLost() ? nullptr : WindowOf(id);
+    if (window == nullptr) {
+        return;
+    }
+    // A full-screen window keeps the size of the display mode that SDL found at start (SDL
+    // does not follow a mode set later); out of that mode, it is put over the screen by hand.
+    // Without a window manager that is all it takes; with one, the request is made all the
+    // same.
+    const pixels::Size screen = ScreenSize();
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowPosition(window, 0, 0);
+    SDL_SetWindowSize(window, screen.width, screen.height);
+    SDL_RaiseWindow(window);
 }
 
 pixels::Size SdlWindowSystem::ClientSize(WindowId id) {
@@ -313,6 +340,11 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
         }
         if (event.type == wake_event_) {
             return std::nullopt;
+        }
+        if (event.type == SDL_SYSWMEVENT && x_screen_ && event.syswm.msg != nullptr &&
+            event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            x_screen_->IsChange(event.syswm.msg->msg.x11.event)) {
+            return WindowEvent{EventKind::ScreenChanged, 0, Key::Other, {}};
         }
         if (auto translated = Translate(event)) {
             return translated;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/window_system.h"
+#include "platform/x_screen.h"
 
 namespace platform {
 
@@ -22,6 +24,7 @@ class SdlWindowSystem final : public WindowSystem {
     WindowId CreateWindow(const WindowOptions& options) override;
     void DestroyWindow(WindowId window) override;
     void ShowWindow(WindowId window, bool fill_screen) override;
+    void FillScreen(WindowId window) override;
     pixels::Size ClientSize(WindowId window) override;
     DrawingBuffer BufferToDraw(WindowId window, pixels::Size size) override;
     void Present(WindowId window, const pixels::Rect& changed) override;
@@ -52,6 +55,8 @@ class SdlWindowSystem final : public WindowSystem {
     std::map<WindowId, Drawing> drawing_;
     // The event type that Wake() pushes, registered with SDL at start.
     std::uint32_t wake_event_ = 0;
+    // Under X, from the first window on: the screen's size and its changes.
+    std::optional<XScreen> x_screen_;
 };
 
 }  // namespace platform

@@ -12,7 +12,17 @@ namespace platform {
 
 using WindowId = std::uint32_t;
 
-enum class EventKind { Quit, CloseRequested, Exposed, Resized, KeyDown, MouseDown, MouseUp };
+// ScreenChanged: the primary screen has another size now (for no window in particular).
+enum class EventKind {
+    Quit,
+    CloseRequested,
+    Exposed,
+    Resized,
+    KeyDown,
+    MouseDown,
+    MouseUp,
+    ScreenChanged
+};
 enum class Key { Other, Enter, Space, Escape };
 
 struct WindowEvent {
@@ -45,6 +55,9 @@ class WindowSystem {
     virtual void DestroyWindow(WindowId window) = 0;
     // Puts the window on screen; with fill_screen it covers the whole primary screen.
     virtual void ShowWindow(WindowId window, bool fill_screen) = 0;
+    // Puts a window that covered the screen over the whole screen as it is now (after
+    // ScreenChanged).
+    virtual void FillScreen(WindowId window) = 0;
     virtual pixels::Size ClientSize(WindowId window) = 0;
     // Where to draw the window's next frame, `size` big: the window's own pixels where the
     // system keeps them in this format (nothing is copied at Present then), else a buffer of

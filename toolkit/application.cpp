@@ -133,6 +133,19 @@ void Application::Dispatch(const platform::WindowEvent& event) {
         Terminate();
         return;
     }
+    if (event.kind == platform::EventKind::ScreenChanged) {
+        // For every window; one may close another meanwhile.
+        std::vector<platform::WindowId> windows;
+        for (const auto& [window, client] : clients_) {
+            windows.push_back(window);
+        }
+        for (platform::WindowId window : windows) {
+            if (auto client = clients_.find(window); client != clients_.end()) {
+                client->second->HandleEvent(event);
+            }
+        }
+        return;
+    }
     auto client = clients_.find(event.window);
     if (client != clients_.end()) {
         client->second->HandleEvent(event);

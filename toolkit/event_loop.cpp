@@ -87,6 +87,7 @@ void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
             case platform::EventKind::CloseRequested:
             case platform::EventKind::Exposed:
             case platform::EventKind::Resized:
+            case platform::EventKind::ScreenChanged:
                 Deliver(*event);
                 Idle();
                 break;

@@ -117,7 +117,17 @@ void Form::HandleEvent(const platform::WindowEvent& event) {
             break;
         case EventKind::Resized:
             if (showing_) {
+                const Size before{Width(), Height()};
                 UpdateClientSize();
+                if (on_resized_ && (Width() != before.width || Height() != before.height)) {
+                    on_resized_();
+                }
+            }
+            break;
+        case EventKind::ScreenChanged:
+            // No window manager is there to keep a window that covers the screen over it.
+            if (showing_ && window_state_ == WindowState::Maximized) {
+                app_.Windows().FillScreen(window_);
             }
             break;
         default:

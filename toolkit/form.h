@@ -38,6 +38,8 @@ class Form : public Control, public WindowClient {
 
     // The show handler.
     void SetOnShow(std::function<void()> handler) { on_show_ = std::move(handler); }
+    // Called after the window shown took another size (the screen it covers changed).
+    void SetOnResized(std::function<void()> handler) { on_resized_ = std::move(handler); }
 
     // The show logic: runs the show handler (an error that escapes it goes to the error report and
     // the rest of it is skipped), then puts the window on screen, maximised if so set.
@@ -61,6 +63,7 @@ class Form : public Control, public WindowClient {
 
     Application& app_;
     std::function<void()> on_show_;
+    std::function<void()> on_resized_;
     Rect window_bounds_;
     BorderStyle border_style_ = BorderStyle::Sizeable;
     WindowState window_state_ = WindowState::Normal;

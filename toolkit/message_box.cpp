@@ -147,6 +147,7 @@ void MessageBox::HandleEvent(const platform::WindowEvent& event) {
             dirty_ = true;
             break;
         case EventKind::Quit:
+        case EventKind::ScreenChanged:  // it stays where it was put, on the screen still
             break;
     }
 }

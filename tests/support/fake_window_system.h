@@ -52,6 +52,15 @@ class FakeWindowSystem final : public platform::WindowSystem {
     platform::WindowId CreateWindow(const platform::WindowOptions& options) override;
     void DestroyWindow(platform::WindowId window) override;
     void ShowWindow(platform::WindowId window, bool fill_screen) override;
+    // A window that fills the screen has the screen's size already: it is told so.
+    void FillScreen(platform::WindowId window) override {
+        Post({platform::EventKind::Resized, window, platform::Key::Other, {}});
+    }
+    // The screen takes another size (a TV replaced, a mode set), as RandR tells it.
+    void ChangeScreen(pixels::Size size) {
+        screen = size;
+        Post({platform::EventKind::ScreenChanged, 0, platform::Key::Other, {}});
+    }
     pixels::Size ClientSize(platform::WindowId window) override;
     DrawingBuffer BufferToDraw(platform::WindowId window, pixels::Size size) override;
     // Copies the changed part of what was drawn into the window's frame, as a screen keeps

@@ -172,8 +172,9 @@ echo "back from another terminal with the same process and no restart"
 # shut down or written back, and the machine boots again from the same disk. The rest of the
 # call is heard from the card after the boot, at most the sound cut off twice, and the service
 # is active without a restart.
+# (The site's own files are put on the disk at once: a power cut would take them too.)
 in_vm "cp /mnt/tone*.wav /var/lib/infoscreen/snd/ &&
-       cat /mnt/Settings.ini > /var/lib/infoscreen/Settings.ini &&
+       cat /mnt/Settings.ini > /var/lib/infoscreen/Settings.ini && sync &&
        systemctl restart infoscreen.service"
 wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
     fail "not running after the new settings"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "pixels/geometry.h"
+
+struct _XDisplay;
+union _XEvent;
+
+namespace platform {
+
+// The X screen as the X server has it now, and word of its changes of size (RandR: a TV
+// replaced, a mode set, the screen turned). SDL keeps the size it found when it started.
+class XScreen {
+  public:
+    // Asks the server for RandR's notices of screen changes on the root window; without RandR
+    // none come.
+    explicit XScreen(_XDisplay* display);
+
+    // True when the X event tells that the screen changed.
+    bool IsChange(const _XEvent& event) const;
+    // The primary monitor's size now (the root window's with no monitor lit): a round trip to
+    // the server.
+    pixels::Size Size() const;
+
+  private:
+    _XDisplay* display_;
+    int event_base_ = -1;
+};
+
+}  // namespace platform
