@@ -33,7 +33,7 @@ BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
     : mode_(mode),
       clock_(clock),
       board_file_(kBoardFileName, kBoardFileLimit, clock),
-      record_(state_folder, platform::BootId()) {
+      record_(state_folder, platform::BootId(), kBoardFileName) {
     if (news) {
         board_file_.WatchFolder(std::move(news));
     }

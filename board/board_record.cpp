@@ -38,11 +38,12 @@ bool ReadNumber(std::optional<std::string_view> line, Number& number) {
 
 }  // namespace
 
-BoardRecord::BoardRecord(const std::string& folder, std::string boot_id)
+BoardRecord::BoardRecord(const std::string& folder, std::string boot_id,
+                         const std::string& board_file)
     : boot_id_(std::move(boot_id)) {
     // Without a boot id no reading of the clock could be compared after a restart.
     if (!folder.empty() && !boot_id_.empty()) {
-        path_ = folder + "/board.txt";
+        path_ = platform::RecordPathFor(folder, "board", board_file);
     }
 }
 

@@ -15,8 +15,9 @@ namespace board {
 // boot, or from a time still to come is as none.
 class BoardRecord {
   public:
-    // No folder: nothing is recorded.
-    BoardRecord(const std::string& folder, std::string boot_id);
+    // The record of the board file at `board_file` (one a working folder) in `folder`; no
+    // folder: nothing is recorded.
+    BoardRecord(const std::string& folder, std::string boot_id, const std::string& board_file);
 
     // The file's text and when it appeared. A failure is said on standard error once, until a
     // record is written again; the display goes on all the same.

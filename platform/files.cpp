@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +47,18 @@ std::string SystemErrorText(int error_number) {
     char buffer[256];
     // GNU strerror_r returns the text, which may or may not be in our buffer.
     return ::strerror_r(error_number, buffer, sizeof buffer);
+}
+
+std::string RecordPathFor(const std::string& folder, std::string_view kind,
+                          const std::string& path) {
+    // FNV-1a of the absolute path.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : AbsolutePath(path)) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
+    return folder + "/" + std::string(kind) + "-" + hex + ".txt";
 }
 
 std::string HiddenNameBeside(const std::string& path, std::string_view suffix) {

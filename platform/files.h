@@ -61,6 +61,12 @@ std::string AbsolutePath(std::string_view path);
 // The operating system's description of an error number.
 std::string SystemErrorText(int error_number);
 
+// The path of a record, in the program's own `folder`, about the file at `path`: "kind-" and a
+// hash of the file's absolute path, the same in every build, ".txt". Two sites (two working
+// folders) never share a record.
+std::string RecordPathFor(const std::string& folder, std::string_view kind,
+                          const std::string& path);
+
 // A hidden name beside the path: "folder/name" gives "folder/.name" followed by the suffix.
 std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
 

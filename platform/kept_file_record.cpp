@@ -17,24 +17,13 @@ namespace {
 // A record is three numbers and a path: anything larger is no record of ours.
 constexpr ReadLimit kRecordLimit{64 * 1024, "a kept file's record"};
 
-// FNV-1a: the same name for the same path in every build.
-std::string HexHash(const std::string& text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
-    return hex;
-}
-
 }  // namespace
 
 KeptFileRecord::KeptFileRecord(const std::string& folder, const std::string& request_path)
     : request_path_(request_path) {
     if (!folder.empty()) {
         // "handled-": the name that records had from the start, which installed systems keep.
-        record_path_ = folder + "/handled-" + HexHash(AbsolutePath(request_path)) + ".txt";
+        record_path_ = RecordPathFor(folder, "handled", request_path);
     }
 }
 

@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using board::BoardRecord;
+
+std::string Record() {
+    return platform::RecordPathFor("state", "board", "vivod.txt");
+}
 using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -16,39 +21,45 @@ using testing_support::WriteFile;
 
 TEST(BoardRecord, RecallsWhatWasKeptInThisBootOnly) {
     TempDir dir;
-    BoardRecord("state", "boot-1").Keep("Окно 3\r\nA-015\r\n", 5000);
-    const auto recalled = BoardRecord("state", "boot-1").Recall(9000);
+    BoardRecord("state", "boot-1", "vivod.txt").Keep("Окно 3\r\nA-015\r\n", 5000);
+    const auto recalled = BoardRecord("state", "boot-1", "vivod.txt").Recall(9000);
     ASSERT_TRUE(recalled);
     EXPECT_EQ(recalled->file_text, "Окно 3\r\nA-015\r\n");
     EXPECT_EQ(recalled->appeared_at, 5000);
 
     // Another boot's clock, or a time still to come: none, and the record goes.
-    EXPECT_FALSE(BoardRecord("state", "boot-2").Recall(9000));
-    EXPECT_FALSE(Exists("state/board.txt"));
-    BoardRecord("state", "boot-1").Keep("text", 5000);
-    EXPECT_FALSE(BoardRecord("state", "boot-1").Recall(4999));
-    EXPECT_FALSE(Exists("state/board.txt"));
+    EXPECT_FALSE(BoardRecord("state", "boot-2", "vivod.txt").Recall(9000));
+    EXPECT_FALSE(Exists(Record()));
+    BoardRecord("state", "boot-1", "vivod.txt").Keep("text", 5000);
+    EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(4999));
+    EXPECT_FALSE(Exists(Record()));
+
+    // Another working folder's board file has a record of its own.
+    BoardRecord("state", "boot-1", "vivod.txt").Keep("text", 5000);
+    EXPECT_FALSE(BoardRecord("state", "boot-1", "elsewhere/vivod.txt").Recall(9000));
+    EXPECT_TRUE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
+    BoardRecord("state", "boot-1", "vivod.txt").Clear();
 
     // Without a folder or a boot id nothing is kept.
-    BoardRecord("", "boot-1").Keep("text", 5000);
-    BoardRecord("state", "").Keep("text", 5000);
-    EXPECT_FALSE(Exists("state/board.txt"));
+    BoardRecord("", "boot-1", "vivod.txt").Keep("text", 5000);
+    BoardRecord("state", "", "vivod.txt").Keep("text", 5000);
+    EXPECT_FALSE(Exists(Record()));
 }
 
 // A record cut short at any byte (a disk that lost part of a write) is none, never a text made
 // of what is left of it.
 TEST(BoardRecord, ARecordCutShortIsNone) {
     TempDir dir;
-    BoardRecord("state", "boot-1").Keep("line 1\r\nline 2\r\n", 5000);
-    const std::string whole = ReadFile("state/board.txt");
+    BoardRecord("state", "boot-1", "vivod.txt").Keep("line 1\r\nline 2\r\n", 5000);
+    const std::string whole = ReadFile(Record());
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        WriteFile("state/board.txt", whole.substr(0, length));
-        EXPECT_FALSE(BoardRecord("state", "boot-1").Recall(9000)) << length;
+        WriteFile(Record(), whole.substr(0, length));
+        EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000)) << length;
     }
-    WriteFile("state/board.txt", whole + "x");
-    EXPECT_FALSE(BoardRecord("state", "boot-1").Recall(9000));
-    WriteFile("state/board.txt", whole);
-    EXPECT_TRUE(BoardRecord("state", "boot-1").Recall(9000));
+    WriteFile(Record(), whole + "x");
+    EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
+    WriteFile(Record(), whole);
+    EXPECT_TRUE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
 }
 
 }  // namespace

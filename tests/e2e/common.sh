@@ -8,6 +8,9 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
 source "$HERE/../../scripts/xvfb.sh"
 source "$HERE/../support/waiting.sh"
+# What the program keeps across restarts (the board text, kept requests) stays in the test's
+# own folder: one test's records never reach another's program.
+export INFOSCREEN_STATE_DIR="$WORK/state"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -60,7 +60,8 @@ wait_for '[ ! -e call.txt ] && [ ! -e .call.txt.infoscreen-taken ]' 60 ||
     fail "the calls were not all played"
 
 # The board text leaves 120 s after it first appeared, not after the last start.
-wait_for '! text_shown' 150 || fail "the board text never left"
+# (The background in its place, not just no frame: a look that failed proves nothing.)
+wait_for 'near "$(pixel 320 240)" 336699' 150 || fail "the board text never left"
 LEFT_AFTER=$((($(date +%s%N) - TEXT_AT) / 1000000))
 echo "the board text left after $LEFT_AFTER ms"
 [ "$LEFT_AFTER" -ge 118000 ] && [ "$LEFT_AFTER" -le 126000 ] ||

@@ -75,7 +75,7 @@ TEST_F(Board, TheTextComesBackAfterARestartForWhatIsLeftOfItsTime) {
     At(125199, [&] { EXPECT_TRUE(TextMode()); });
     At(125201, [&] {
         EXPECT_TRUE(SlideMode());
-        EXPECT_FALSE(Exists("state/board.txt"));
+        EXPECT_FALSE(Exists(platform::RecordPathFor("state", "board", "vivod.txt")));
     });
     Board_(130050, "a new text");  // the full 120 s again
     At(250199, [&] { EXPECT_TRUE(TextMode()); });
@@ -89,7 +89,7 @@ TEST_F(Board, TheTextComesBackAfterARestartForWhatIsLeftOfItsTime) {
     clock.Advance(120000);
     Start();
     EXPECT_TRUE(SlideMode());
-    EXPECT_FALSE(Exists("state/board.txt"));
+    EXPECT_FALSE(Exists(platform::RecordPathFor("state", "board", "vivod.txt")));
 }
 
 TEST_F(Board, AtSignEndsTextModeAtOnce) {
