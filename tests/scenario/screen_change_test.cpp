@@ -34,9 +34,11 @@ TEST_F(ScreenChange, TheWindowFollowsTheScreenAndTheViewsTheirAnchors) {
     Start();
     Drop(500, "vivod.txt", "Окно 3");
     std::vector<std::string> layouts;
-    for (auto [at, size] :
-         {std::pair{2000, pixels::Size{1920, 1080}}, std::pair{3000, pixels::Size{3840, 2160}},
-          std::pair{4000, pixels::Size{1024, 768}}}) {
+    const std::pair<Millis, pixels::Size> changes[] = {
+        {2000, {1920, 1080}}, {3000, {3840, 2160}}, {4000, {1024, 768}}};
+    for (const auto& change : changes) {
+        const Millis at = change.first;
+        const pixels::Size size = change.second;
         At(at, [this, size] { windows.ChangeScreen(size); });
         At(at + 1, [this, size, &layouts] {
             EXPECT_EQ(windows.ClientSize(display->Window()), size);
