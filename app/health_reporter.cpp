@@ -96,6 +96,9 @@ monitoring::HealthFigures HealthReporter::Figures() {
     figures.sounds_played = services_.sound.SoundsPlayed();
     figures.sound_failures = services_.sound.SoundFailures();
     figures.sound_device_up = services_.sound.DeviceUp();
+    const platform::ScreenState screen = services_.windows.Screen();
+    figures.screen_lit = screen.lit;
+    figures.screen_size = screen.size;
     figures.error_reports = form_.App().ReportsShown();
     return figures;
 }

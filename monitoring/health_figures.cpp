@@ -99,6 +99,13 @@ std::string MetricsText(const HealthFigures& figures) {
     out.Single("infoscreen_sound_device_up", "gauge",
                "0 while the sound device cannot play (the last sound was not heard), else 1.",
                figures.sound_device_up ? 1 : 0);
+    out.Single("infoscreen_screen_connected", "gauge",
+               "1 while an output is connected and shows a picture (a TV switched on), else 0.",
+               figures.screen_lit ? 1 : 0);
+    out.Single("infoscreen_screen_width_pixels", "gauge", "The screen's width.",
+               double(figures.screen_size.width));
+    out.Single("infoscreen_screen_height_pixels", "gauge", "The screen's height.",
+               double(figures.screen_size.height));
     out.Single("infoscreen_error_reports_total", "counter", "Error reports shown.",
                double(figures.error_reports));
     out.Describe("infoscreen_slide_decode_seconds", "summary",

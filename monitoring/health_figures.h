@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pixels/geometry.h"
+
 namespace monitoring {
 
 enum class ScreenActivity { Slides, Text, Announcing };
@@ -31,6 +33,9 @@ struct HealthFigures {
     std::uint64_t sounds_played = 0;
     std::uint64_t sound_failures = 0;
     bool sound_device_up = true;
+    // The screen: an output connected and lit, and its size.
+    bool screen_lit = true;
+    pixels::Size screen_size;
     std::uint64_t error_reports = 0;
     std::uint64_t slide_decodes = 0;
     double slide_decode_seconds = 0;

@@ -28,6 +28,9 @@ class ObservedWindowSystem final : public platform::WindowSystem {
         inner_.ShowWindow(window, fill_screen);
     }
     void FillScreen(platform::WindowId window) override { inner_.FillScreen(window); }
+    platform::ScreenState DescribeScreen() override { return inner_.DescribeScreen(); }
+    // The same, for the health figures, which only look.
+    platform::ScreenState Screen() const { return inner_.DescribeScreen(); }
     pixels::Size ClientSize(platform::WindowId window) override {
         return inner_.ClientSize(window);
     }

@@ -135,6 +135,28 @@ pixels::Size SdlWindowSystem::ScreenSize() {
     return {bounds.w, bounds.h};
 }
 
+ScreenState SdlWindowSystem::DescribeScreen() {
+    if (x_screen_ && !DisplayConnectionLost()) {
+        return x_screen_->Describe();
+    }
+    const char* name = SDL_GetDisplayName(0);
+    return {true, name != nullptr ? name : "", ScreenSize()};
+}
+
+void SdlWindowSystem::TellScreen() {
+    const ScreenState now = DescribeScreen();
+    if (screen_told_ == now) {
+        return;
+    }
+    screen_told_ = now;
+    if (!now.lit) {
+        LogLine("no screen shows a picture (the TV is off or unplugged); calls play on");
+    } else {
+        LogLine("the screen is " + (now.name.empty() ? std::string("lit") : now.name) + " at " +
+                std::to_string(now.size.width) + "x" + std::to_string(now.size.height));
+    }
+}
+
 WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (options.borderless) {
@@ -157,6 +179,7 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
         EndCleanlyWhenConnectionBreaks(system.info.x11.display);
         if (!x_screen_) {
             x_screen_.emplace(system.info.x11.display);
+            screen_told_ = x_screen_->Describe();  // the start is no change
             // The screen's changes come as X events that SDL does not handle itself.
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
@@ -344,6 +367,7 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
         if (event.type == SDL_SYSWMEVENT && x_screen_ && event.syswm.msg != nullptr &&
             event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
             x_screen_->IsChange(event.syswm.msg->msg.x11.event)) {
+            TellScreen();
             return WindowEvent{EventKind::ScreenChanged, 0, Key::Other, {}};
         }
         if (auto translated = Translate(event)) {

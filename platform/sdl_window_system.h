@@ -21,6 +21,7 @@ class SdlWindowSystem final : public WindowSystem {
     SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
 
     pixels::Size ScreenSize() override;
+    ScreenState DescribeScreen() override;
     WindowId CreateWindow(const WindowOptions& options) override;
     void DestroyWindow(WindowId window) override;
     void ShowWindow(WindowId window, bool fill_screen) override;
@@ -57,6 +58,9 @@ class SdlWindowSystem final : public WindowSystem {
     std::uint32_t wake_event_ = 0;
     // Under X, from the first window on: the screen's size and its changes.
     std::optional<XScreen> x_screen_;
+    // What the journal was last told of the screen.
+    std::optional<ScreenState> screen_told_;
+    void TellScreen();
 };
 
 }  // namespace platform

@@ -32,6 +32,15 @@ struct WindowEvent {
     pixels::Point position;  // in the window's client area, for mouse events
 };
 
+// The primary screen as the display server has it: lit (an output connected and showing a
+// picture), the output's name ("HDMI-1"; empty where the system does not tell), its size.
+struct ScreenState {
+    bool lit = true;
+    std::string name;
+    pixels::Size size;
+    bool operator==(const ScreenState&) const = default;
+};
+
 struct WindowOptions {
     std::string title;
     pixels::Rect bounds;
@@ -50,6 +59,8 @@ class WindowSystem {
 
     // The primary screen's size in pixels, read anew at every call.
     virtual pixels::Size ScreenSize() = 0;
+    // What the primary screen is now; by default lit, unnamed, ScreenSize().
+    virtual ScreenState DescribeScreen() { return {true, {}, ScreenSize()}; }
     // Creates a hidden window. Throws std::runtime_error when the window system refuses.
     virtual WindowId CreateWindow(const WindowOptions& options) = 0;
     virtual void DestroyWindow(WindowId window) = 0;

@@ -18,22 +18,34 @@ bool XScreen::IsChange(const _XEvent& event) const {
     return event_base_ >= 0 && event.type == event_base_ + RRScreenChangeNotify;
 }
 
-pixels::Size XScreen::Size() const {
-    // The primary monitor (the first lit one without a primary), as SDL's first display is;
-    // with none lit, the root window.
-    const Window root = DefaultRootWindow(display_);
+ScreenState XScreen::Describe() const {
+    ScreenState state;
+    state.lit = false;
     int count = 0;
-    if (XRRMonitorInfo* monitors = XRRGetMonitors(display_, root, True, &count)) {
-        pixels::Size size;
-        for (int i = 0; i < count; ++i) {
-            if (i == 0 || monitors[i].primary) {
-                size = {monitors[i].width, monitors[i].height};
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    if (monitors == nullptr) {
+        return state;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || monitors[i].primary) {
+            state.lit = true;
+            state.size = {monitors[i].width, monitors[i].height};
+            char* name =
+                monitors[i].name != None ? XGetAtomName(display_, monitors[i].name) : nullptr;
+            state.name = name != nullptr ? name : "";
+            if (name != nullptr) {
+                XFree(name);
             }
         }
-        XRRFreeMonitors(monitors);
-        if (size.width > 0 && size.height > 0) {
-            return size;
-        }
+    }
+    XRRFreeMonitors(monitors);
+    return state;
+}
+
+pixels::Size XScreen::Size() const {
+    // The primary monitor, as SDL's first display is; with none lit, the root window.
+    if (const ScreenState state = Describe(); state.lit && state.size.width > 0) {
+        return state.size;
     }
     Window parent = 0;
     int x = 0;
@@ -42,7 +54,8 @@ pixels::Size XScreen::Size() const {
     unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    if (!XGetGeometry(display_, root, &parent, &x, &y, &width, &height, &border, &depth)) {
+    if (!XGetGeometry(display_, DefaultRootWindow(display_), &parent, &x, &y, &width, &height,
+                      &border, &depth)) {
         return {};
     }
     return {int(width), int(height)};

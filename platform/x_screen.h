@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pixels/geometry.h"
+#include "platform/window_system.h"
 
 struct _XDisplay;
 union _XEvent;
@@ -20,6 +21,9 @@ class XScreen {
     // The primary monitor's size now (the root window's with no monitor lit): a round trip to
     // the server.
     pixels::Size Size() const;
+    // The primary monitor (the first lit one without a primary): its output's name and size;
+    // not lit when no output shows a picture (the TV off or unplugged). A round trip.
+    ScreenState Describe() const;
 
   private:
     _XDisplay* display_;

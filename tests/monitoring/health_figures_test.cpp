@@ -22,6 +22,8 @@ TEST(MetricsText, EverySeriesWithItsValueAndType) {
     figures.sounds_played = 9;
     figures.sound_failures = 4;
     figures.sound_device_up = false;
+    figures.screen_lit = false;
+    figures.screen_size = {3840, 2160};
     figures.slide_decodes = 2;
     figures.slide_decode_seconds = 0.065;
     const std::string text = MetricsText(figures);
@@ -41,6 +43,9 @@ TEST(MetricsText, EverySeriesWithItsValueAndType) {
              "infoscreen_sounds_played_total 9",
              "infoscreen_sound_failures_total 4",
              "infoscreen_sound_device_up 0",
+             "infoscreen_screen_connected 0",
+             "infoscreen_screen_width_pixels 3840",
+             "infoscreen_screen_height_pixels 2160",
              "infoscreen_slide_decode_seconds_sum 0.065",
              "infoscreen_slide_decode_seconds_count 2",
          }) {
