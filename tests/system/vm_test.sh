@@ -210,7 +210,8 @@ for tone in 0 1 2 3 4 5; do
     [[ "$all" == *" $tone "* ]] || fail "sound $tone was never heard whole: $all"
 done
 [ "$(echo $all | wc -w)" -le 7 ] || fail "more than one sound heard twice: $all"
-journal | grep -q "the rest of a call taken before the restart" ||
+# Said once the run is over, after the pause that follows the last sound.
+wait_for 'journal | grep -q "the rest of a call taken before the restart"' 60 ||
     fail "the journal does not say that the rest of a call was taken"
 [ "$(show ActiveState)/$(show SubState)" = active/running ] && [ "$(show NRestarts)" = 0 ] ||
     fail "after the boot: $(show ActiveState)/$(show SubState), NRestarts $(show NRestarts)"
