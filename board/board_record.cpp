@@ -1,10 +1,7 @@
 #include "board/board_record.h"
 
-#include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -56,13 +53,7 @@ void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_a
     if (path_.empty()) {
         return;
     }
-    const std::string text = TextOf({file_text, appeared_at});
-    int error = platform::ReplaceWholeFile(path_, text, platform::Durability::PowerCut);
-    if (error == ENOENT) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-        error = platform::ReplaceWholeFile(path_, text, platform::Durability::PowerCut);
-    }
+    const int error = platform::WriteRecordFile(path_, TextOf({file_text, appeared_at}));
     if (error == 0) {
         failure_told_ = false;
     } else if (!failure_told_) {
@@ -74,9 +65,8 @@ void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_a
 }
 
 void BoardRecord::Clear() {
-    std::error_code ignored;
-    if (!path_.empty() && std::filesystem::remove(path_, ignored)) {
-        platform::SyncFolderOf(path_);
+    if (!path_.empty()) {
+        platform::RemoveRecordFile(path_);
     }
 }
 

@@ -303,17 +303,8 @@ void DroppedFile::CutDownTo(std::string_view rest) {
         return;
     }
     const std::string framed = std::string(kRestHead) + std::string(rest) + std::string(kRestTail);
-    const std::string temporary = HiddenNameBeside(public_path_, ".infoscreen-rest");
-    int error = WriteNewFile(temporary, framed, Durability::PowerCut);
-    if (error == 0 && ::rename(temporary.c_str(), private_path_.c_str()) != 0) {
-        error = errno;
-    }
-    if (error == 0) {
-        error = SyncFolderOf(private_path_);
-    } else if (error != kNoRegularFile) {
-        ::unlink(temporary.c_str());
-    }
-    if (error != 0) {
+    if (const int error = ReplaceWholeFile(private_path_, framed, Durability::PowerCut);
+        error != 0) {
         LogLine("cannot cut the claim \"" + private_path_ + "\" down to what is left (" +
                 WriteErrorText(error) +
                 "); after a restart it is carried out from an earlier step");

@@ -10,6 +10,8 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/open_file.h"
@@ -138,6 +140,22 @@ std::string WriteErrorText(int error) {
     return error == kNoRegularFile ? "it, or its temporary beside it, is no regular file; only "
                                      "a regular file is ever replaced"
                                    : SystemErrorText(error);
+}
+
+int WriteRecordFile(const std::string& path, std::string_view content) {
+    int error = ReplaceWholeFile(path, content, Durability::PowerCut);
+    if (error == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        error = ReplaceWholeFile(path, content, Durability::PowerCut);
+    }
+    return error;
+}
+
+void RemoveRecordFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) {
+        SyncFolderOf(path);
+    }
 }
 
 int SyncFolderOf(const std::string& path) {

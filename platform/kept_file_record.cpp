@@ -1,13 +1,6 @@
 #include "platform/kept_file_record.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cinttypes>
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/log.h"
 
@@ -57,23 +50,15 @@ void KeptFileRecord::Record(const FileIdentity& identity) const {
     if (record_path_.empty()) {
         return;
     }
-    const std::string text = TextOf(identity);
-    int error = ReplaceWholeFile(record_path_, text, Durability::PowerCut);
-    if (error == ENOENT) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(record_path_).parent_path(),
-                                            ignored);
-        error = ReplaceWholeFile(record_path_, text, Durability::PowerCut);
-    }
-    if (error != 0) {
+    if (const int error = WriteRecordFile(record_path_, TextOf(identity)); error != 0) {
         LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
                 "\" (" + WriteErrorText(error) + "); after a restart it is taken again");
     }
 }
 
 void KeptFileRecord::Clear() {
-    if (!record_path_.empty() && ::unlink(record_path_.c_str()) == 0) {
-        SyncFolderOf(record_path_);
+    if (!record_path_.empty()) {
+        RemoveRecordFile(record_path_);
     }
 }
 
