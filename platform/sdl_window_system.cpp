@@ -76,7 +76,16 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
+        const std::string first = SDL_GetError();
+        // An X server whose outputs are all dark (a PC started before its TV) has no display
+        // in SDL's RandR view, only its screen. The display runs on that screen, so that calls
+        // play, and is laid out again when the TV comes (the kiosk session starts it again).
+        if (std::getenv("DISPLAY") == nullptr ||
+            std::getenv(SDL_HINT_VIDEO_X11_XRANDR) != nullptr ||
+            !SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0") ||
+            SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error("Cannot open the display: " + first);
+        }
     }
     // We draw every frame ourselves and present it a few times a minute. Under X the server's
     // own shared-memory image does that without loading an OpenGL stack (over 100 MB with
@@ -179,7 +188,7 @@ WindowId SdlWindowSystem::CreateWindow(const WindowOptions& options) {
         EndCleanlyWhenConnectionBreaks(system.info.x11.display);
         if (!x_screen_) {
             x_screen_.emplace(system.info.x11.display);
-            screen_told_ = x_screen_->Describe();  // the start is no change
+            TellScreen();  // which TV the display starts on, or that none is lit
             // The screen's changes come as X events that SDL does not handle itself.
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }

@@ -11,6 +11,9 @@ source "$HERE/../support/waiting.sh"
 # What the program keeps across restarts (the board text, kept requests) stays in the test's
 # own folder: one test's records never reach another's program.
 export INFOSCREEN_STATE_DIR="$WORK/state"
+# The kiosk session's keeper of the TV, built beside the program.
+INFOSCREEN_TV="$(dirname "$BINARY")/infoscreen-tv"
+export INFOSCREEN_TV
 
 fail() {
     echo "FAIL: $*" >&2

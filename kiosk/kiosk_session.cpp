@@ -1,0 +1,163 @@
+#include "kiosk/kiosk_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/child_process.h"
+#include "platform/log.h"
+#include "platform/readiness.h"
+#include "platform/x_outputs.h"
+
+namespace kiosk {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A TV that is plugged in or switched on sends several notices in a row: the outputs are
+// looked at once they have been quiet this long, or this long after the first one at the
+// latest (an output that flaps without end).
+constexpr milliseconds kQuietBeforeLook{500};
+constexpr milliseconds kLongestWait{10000};
+// The display is never started again sooner than this after its last start.
+constexpr milliseconds kRestartGap{10000};
+// A display that does not end this long after SIGTERM is killed (it normally takes well under
+// a second; the service gives it ten).
+constexpr int kStopMilliseconds = 8000;
+
+std::string SizeText(pixels::Size size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+bool AnyLit(const std::vector<platform::OutputState>& outputs) {
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const auto& output) { return output.lit; });
+}
+
+void SayAll(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        platform::LogLine(line);
+    }
+}
+
+void Keep(TvKeeper& keeper, platform::XOutputs& outputs, const TvKeeper::Step& step) {
+    SayAll(step.lines);
+    if (!step.light) {
+        return;
+    }
+    try {
+        outputs.Light(step.light->output, step.light->mode, step.light->turn);
+        SayAll(keeper.Shown(*step.light));
+    } catch (const std::exception& error) {
+        SayAll(keeper.Refused(*step.light, error.what()));
+    }
+}
+
+// The session's status when the signals that came end it: the display's own end, or a stop
+// asked of the session, which the display is asked to make too.
+std::optional<int> Ending(platform::ChildProcess& child) {
+    const platform::ChildProcess::Signals signals = child.TakeSignals();
+    if (signals.stop_asked) {
+        child.Stop(kStopMilliseconds);
+        return child.ExitStatus();
+    }
+    if (signals.child_ended) {
+        return child.ExitStatus();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+KioskSession::KioskSession(TvSettings settings, std::string display,
+                           std::vector<std::string> program)
+    : settings_(std::move(settings)), display_(std::move(display)), program_(std::move(program)) {}
+
+int KioskSession::Run() {
+    platform::ChildProcess child;
+    std::unique_ptr<platform::XOutputs> outputs;
+    try {
+        outputs = std::make_unique<platform::XOutputs>(display_);
+    } catch (const std::exception& error) {
+        platform::LogLine(std::string(error.what()) + ": the TV's mode is left as it is");
+        return RunAlone(child);
+    }
+    TvKeeper keeper(settings_);
+    Keep(keeper, *outputs, keeper.Look(outputs->Read(true)));
+
+    child.Start(program_);
+    Clock::time_point started = Clock::now();
+    pixels::Size laid_out_for = outputs->ScreenSize();
+    bool notices_waiting = false;
+    Clock::time_point first_notice;
+    Clock::time_point last_notice;
+    bool restart_due = false;
+
+    while (true) {
+        std::optional<Clock::time_point> wake;
+        if (notices_waiting) {
+            wake = std::min(last_notice + kQuietBeforeLook, first_notice + kLongestWait);
+        }
+        if (restart_due) {
+            const Clock::time_point restart_at = started + kRestartGap;
+            wake = wake ? std::min(*wake, restart_at) : restart_at;
+        }
+        const platform::Readiness ready = platform::WaitForEither(
+            child.SignalFd(), outputs->EventFd(),
+            wake ? std::optional<milliseconds>(
+                       std::max(milliseconds(0),
+                                std::chrono::duration_cast<milliseconds>(*wake - Clock::now())))
+                 : std::nullopt);
+        if (ready.first) {
+            if (const std::optional<int> status = Ending(child)) {
+                return *status;
+            }
+        }
+        if (ready.second && outputs->TakeChanges()) {
+            last_notice = Clock::now();
+            if (!notices_waiting) {
+                notices_waiting = true;
+                first_notice = last_notice;
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        if (notices_waiting &&
+            (now >= last_notice + kQuietBeforeLook || now >= first_notice + kLongestWait)) {
+            notices_waiting = false;
+            const std::vector<platform::OutputState> state = outputs->Read(false);
+            Keep(keeper, *outputs, keeper.Look(state));
+            // Lighting the TV sends notices of its own; they find nothing more to do.
+            const pixels::Size size = outputs->ScreenSize();
+            restart_due = AnyLit(outputs->Read(false)) && size.width > 0 && size != laid_out_for;
+        }
+        if (restart_due && now >= started + kRestartGap) {
+            restart_due = false;
+            const pixels::Size size = outputs->ScreenSize();
+            platform::LogLine("the screen is " + SizeText(size) +
+                              ", the display was laid out for " + SizeText(laid_out_for) +
+                              ": it starts again for it");
+            child.Stop(kStopMilliseconds);
+            child.Start(program_);
+            started = Clock::now();
+            laid_out_for = size;
+        }
+    }
+}
+
+int KioskSession::RunAlone(platform::ChildProcess& child) {
+    child.Start(program_);
+    while (true) {
+        if (platform::WaitForEither(child.SignalFd(), -1, std::nullopt).first) {
+            if (const std::optional<int> status = Ending(child)) {
+                return *status;
+            }
+        }
+    }
+}
+
+}  // namespace kiosk
