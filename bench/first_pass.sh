@@ -8,6 +8,7 @@
 # With "again", the slide cache is made too small for the 8 (INFOSCREEN_SLIDE_CACHE_MB=20), so
 # that every turn decodes anew, and the figures are those of the two rounds after the first.
 # Usage: bench/first_pass.sh [size of the slides] [4:2:0|4:4:4] [baseline|progressive] [again]
+# SCREEN=3840x2160 (say) measures on a screen of that size instead of 1920x1080.
 source "$(dirname "$0")/common.sh"
 size=${1:-1920x1080}
 chroma=${2:-4:4:4}
@@ -17,7 +18,7 @@ again=${4:-}
 command -v djpeg >/dev/null ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         libjpeg-turbo-progs >/dev/null
-start_x
+start_x "${SCREEN:-1920x1080}"
 make_folder 1
 make_photos img "$size" "$kind" 90 -sampling-factor "$chroma"
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # CPU per slide change once a rotation of unchanged slides has gone round: 8 photos of
-# 6000x4000 at a 1 s interval, full screen on a virtual 1920x1080 screen. The first round
+# 6000x4000 at a 1 s interval, full screen on a virtual 1920x1080 screen (SCREEN). The first round
 # decodes every slide; from then on each comes from the slide cache. CPU time is summed over
 # the program's threads in nanoseconds (schedstat), over whole rounds after the first; the X
 # server's apart.
 # Usage: bench/steady_cycle.sh [baseline|progressive] [rounds] [size of the photos]
+# SCREEN=3840x2160 (say) measures on a screen of that size instead of 1920x1080.
 source "$(dirname "$0")/common.sh"
 kind=${1:-baseline}
 rounds=${2:-4}
 size=${3:-6000x4000}
-start_x
+start_x "${SCREEN:-1920x1080}"
 make_folder 1
 make_photos img "$size" "$kind" 85
 hwm_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$APP_PID/status"; }

@@ -154,9 +154,18 @@ ScreenState SdlWindowSystem::DescribeScreen() {
 
 void SdlWindowSystem::TellScreen() {
     const ScreenState now = DescribeScreen();
+    screen_line_held_ = false;
     if (screen_told_ == now) {
         return;
     }
+    // A TV that comes and goes many times a second (a loose cable) gets a line now and then,
+    // the state it settles in, not one line a change.
+    const Millis at = clock_.Now();
+    if (screen_told_ && at < screen_line_due_) {
+        screen_line_held_ = true;
+        return;
+    }
+    screen_line_due_ = at + kScreenLineGapMillis;
     screen_told_ = now;
     if (!now.lit) {
         LogLine("no screen shows a picture (the TV is off or unplugged); calls play on");
@@ -355,9 +364,13 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
         if (DisplayConnectionLost()) {
             return WindowEvent{EventKind::Quit, 0, Key::Other, {}};
         }
+        std::optional<Millis> wake = deadline;
+        if (screen_line_held_) {
+            wake = std::min(wake.value_or(screen_line_due_), screen_line_due_);
+        }
         int timeout = -1;
-        if (deadline) {
-            Millis left = *deadline - clock_.Now();
+        if (wake) {
+            Millis left = *wake - clock_.Now();
             if (left < 0) {
                 left = 0;
             }
@@ -365,6 +378,9 @@ std::optional<WindowEvent> SdlWindowSystem::WaitEvent(std::optional<Millis> dead
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+            if (screen_line_held_ && clock_.Now() >= screen_line_due_) {
+                TellScreen();
+            }
             if (deadline && clock_.Now() >= *deadline) {
                 return std::nullopt;
             }

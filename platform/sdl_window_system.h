@@ -60,6 +60,10 @@ class SdlWindowSystem final : public WindowSystem {
     std::optional<XScreen> x_screen_;
     // What the journal was last told of the screen.
     std::optional<ScreenState> screen_told_;
+    // Lines on the screen's state are this far apart at least; one held meanwhile is said then.
+    static constexpr Millis kScreenLineGapMillis = 5000;
+    Millis screen_line_due_ = 0;
+    bool screen_line_held_ = false;
     void TellScreen();
 };
 

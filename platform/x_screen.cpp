@@ -7,15 +7,21 @@ namespace platform {
 
 XScreen::XScreen(_XDisplay* display) : display_(display) {
     int error_base = 0;
-    if (XRRQueryExtension(display_, &event_base_, &error_base)) {
-        XRRSelectInput(display_, DefaultRootWindow(display_), RRScreenChangeNotifyMask);
-    } else {
+    if (!XRRQueryExtension(display_, &event_base_, &error_base)) {
         event_base_ = -1;
+        return;
     }
+    // The notices come to a window of our own: SDL selects RandR's notices on the root window
+    // for itself, and a selection there replaces ours. The window goes with the connection.
+    const Window notices = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0,
+                                         CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    XRRSelectInput(display_, notices,
+                   RRScreenChangeNotifyMask | RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
 }
 
 bool XScreen::IsChange(const _XEvent& event) const {
-    return event_base_ >= 0 && event.type == event_base_ + RRScreenChangeNotify;
+    return event_base_ >= 0 && (event.type == event_base_ + RRScreenChangeNotify ||
+                                event.type == event_base_ + RRNotify);
 }
 
 ScreenState XScreen::Describe() const {

@@ -24,6 +24,15 @@ fail() {
     exit 1
 }
 
+# A free X display number, drawn at random so that two test runs side by side rarely meet.
+free_display_number() {
+    local number=$((20 + RANDOM % 400))
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+        number=$((20 + RANDOM % 400))
+    done
+    echo "$number"
+}
+
 # A folder with a background, a frame picture and settings; slides come separately.
 make_folder() {
     cd "$WORK"

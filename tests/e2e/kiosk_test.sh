@@ -14,11 +14,7 @@ mkdir -p site/snd
 mv bg.jpg ramka.jpg site/
 sox -n -r 44100 -c 1 site/snd/long.wav synth 8 sine 440 2>/dev/null
 printf 'CallFile=call.txt\r\nInterval=10\r\nSound0=snd\\long.wav\r\n' > site/Settings.ini
-# A free display number, drawn at random so that two test runs side by side rarely meet.
-number=$((20 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((20 + RANDOM % 400))
-done
+number=$(free_display_number)
 # The service manager's side of the notify protocol: every datagram with its time.
 python3 -u -c '
 import socket, sys, time

@@ -9,10 +9,7 @@ start_x 1280x720
 make_folder
 mkdir site
 mv bg.jpg ramka.jpg Settings.ini site/
-number=$((20 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((20 + RANDOM % 400))
-done
+number=$(free_display_number)
 # -noreset: this Xephyr crashes when it resets after its last client (the RandR turn is one).
 Xephyr ":$number" -screen 1280x720 -noreset -nolisten tcp > "$WORK/xephyr.log" 2>&1 &
 XEPHYR_PID=$!

@@ -14,7 +14,8 @@ trap 'rm -rf "$WORK"' EXIT
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/infoscreen ./usr/bin/infoscreen-announce \
     ./usr/lib/systemd/system/infoscreen.service ./usr/lib/infoscreen/infoscreen-launcher \
-    ./usr/lib/infoscreen/infoscreen-session ./etc/default/infoscreen \
+    ./usr/lib/infoscreen/infoscreen-session ./usr/lib/infoscreen/infoscreen-tv \
+    ./etc/default/infoscreen \
     ./usr/share/infoscreen/demo/Settings.ini ./usr/share/infoscreen/demo/bg.jpg \
     ./usr/share/doc/infoscreen/copyright ./usr/share/doc/infoscreen/changelog.gz \
     ./usr/share/man/man1/infoscreen.1.gz; do

@@ -8,8 +8,9 @@
 # modesetting driver as the user infoscreen, the demo on screen (QEMU's screendump), a board
 # text shown, a call audible in the recording with a second between its sounds, and a switch
 # to another virtual terminal and back; then a power cut in the middle of a call, and the rest
-# of the call heard after the machine booted again. $1 is the .deb, $2 the end-to-end tests' audio
-# segment finder. Where no virtual machine can be run here, it says so and skips.
+# of the call heard after the machine booted again with its TV switched off; then the TV
+# switched on (the picture fills it), off and on again (back without a start of the display).
+# $1 is the .deb, $2 the end-to-end tests' audio segment finder. Where no virtual machine can be run here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
 SEGMENTS=$(readlink -f "$2")
@@ -199,8 +200,10 @@ wait "$QEMU_PID" 2>/dev/null || true
 QEMU_PID=""
 heard_before=$(tones_from "$WORK/sound.wav" $from)
 echo "power cut after: $heard_before"
-boot "$WORK/sound-after.wav" ""
-echo "booted again after $((SECONDS - started)) s"
+# It boots again before its TV is switched on: the output disconnected (the kernel's video=),
+# as in the morning at a site. The call must be heard all the same.
+boot "$WORK/sound-after.wav" "video=Virtual-1:d"
+echo "booted again, with no TV, after $((SECONDS - started)) s"
 wait_for '[ "$(tones_from "$WORK/sound-after.wav" 45 | awk "{ print \$NF }")" = 5 ]' 600 ||
     fail "the rest of the call is not heard after the boot: $(tones_from "$WORK/sound-after.wav" 45)"
 heard_after=$(tones_from "$WORK/sound-after.wav" 45)
@@ -216,4 +219,38 @@ wait_for 'journal | grep -q "the rest of a call taken before the restart"' 60 ||
 [ "$(show ActiveState)/$(show SubState)" = active/running ] && [ "$(show NRestarts)" = 0 ] ||
     fail "after the boot: $(show ActiveState)/$(show SubState), NRestarts $(show NRestarts)"
 echo "after a power cut the rest of the call was heard, the service active without a restart"
-echo "2 passed, 0 failed"
+
+# The TV is switched on (the connector's state forced through sysfs, a hot-plug as the kernel
+# sends it for HDMI): the kiosk sets its mode, and the display, laid out for the X server's
+# screen without an output, starts again for the TV's size. Then off and on again: the picture
+# comes back by itself, with no start of the display.
+journal | grep -q "no TV is connected" || fail "the kiosk did not say that no TV is connected"
+connector=$(in_vm "ls -d /sys/class/drm/card*-Virtual-1") || fail "no connector Virtual-1"
+# The screen is filled: its far corner shows the background, not the black of an empty screen.
+filled() {
+    screen "$1" &&
+        [ "$(convert "$WORK/$1.png" -gravity southeast -crop 32x32+0+0 -format '%[fx:int(mean*1000)]' info:)" -gt 40 ]
+}
+filled tv-off && fail "a picture on the screen with no TV connected"
+display_pid() {
+    in_vm "pgrep -u infoscreen -x infoscreen"
+}
+switched_on=$SECONDS
+in_vm "echo on > $connector/status"
+wait_for 'filled tv-on' 120 || fail "no picture filling the screen after the TV came: $(journal | tail -5)"
+echo "the TV switched on: the picture fills its $(identify -format %wx%h "$WORK/tv-on.png") after $((SECONDS - switched_on)) s"
+cp "$WORK/tv-on.png" "${E2E_SHOTS:-$WORK}/vm-tv-on.png"
+journal | grep -q "it starts again for it" || fail "the display was not started again for the TV"
+displays=$(display_pid)
+restarts=$(journal | grep -c "starts again" || true)
+in_vm "echo off > $connector/status"
+wait_for '[ "$(journal | grep -c "no TV is connected")" -ge 2 ]' 60 ||
+    fail "the TV switched off was not seen: $(journal | tail -3)"
+switched_on=$SECONDS
+in_vm "echo on > $connector/status"
+wait_for 'filled tv-again' 120 || fail "no picture after the TV was switched off and on"
+echo "off and on again: the picture back after $((SECONDS - switched_on)) s"
+[ "$(display_pid)" = "$displays" ] && [ "$(journal | grep -c "starts again" || true)" = "$restarts" ] ||
+    fail "the display was started again for a TV with the same mode"
+[ "$(show NRestarts)" = 0 ] || fail "the service restarted: NRestarts $(show NRestarts)"
+echo "3 passed, 0 failed"
