@@ -75,17 +75,13 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock) : clock_(clock) {
     // nor let the screen saver blank it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // SDL's own view of the outputs through RandR is not used: the screen's size and state
+    // come from the X server (XScreen). That view has no display at all while every output
+    // is dark (a PC started before its TV), and SDL 2.26 crashes when the last output
+    // disconnects (a TV switched off); the X screen itself is always there, and calls play.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const std::string first = SDL_GetError();
-        // An X server whose outputs are all dark (a PC started before its TV) has no display
-        // in SDL's RandR view, only its screen. The display runs on that screen, so that calls
-        // play, and is laid out again when the TV comes (the kiosk session starts it again).
-        if (std::getenv("DISPLAY") == nullptr ||
-            std::getenv(SDL_HINT_VIDEO_X11_XRANDR) != nullptr ||
-            !SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0") ||
-            SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            throw std::runtime_error("Cannot open the display: " + first);
-        }
+        throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
     }
     // We draw every frame ourselves and present it a few times a minute. Under X the server's
     // own shared-memory image does that without loading an OpenGL stack (over 100 MB with

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/x_screen.h"
+
 namespace platform {
 
 namespace {
@@ -161,18 +163,7 @@ std::vector<OutputState> XOutputs::Read(bool probe) {
 }
 
 pixels::Size XOutputs::ScreenSize() {
-    Window parent = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(display_, DefaultRootWindow(display_), &parent, &x, &y, &width, &height,
-                      &border, &depth)) {
-        return {};
-    }
-    return {int(width), int(height)};
+    return RootWindowSize(display_);
 }
 
 bool XOutputs::TurnWholeScreen(unsigned short rotation) {

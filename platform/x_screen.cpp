@@ -53,6 +53,10 @@ pixels::Size XScreen::Size() const {
     if (const ScreenState state = Describe(); state.lit && state.size.width > 0) {
         return state.size;
     }
+    return RootWindowSize(display_);
+}
+
+pixels::Size RootWindowSize(_XDisplay* display) {
     Window parent = 0;
     int x = 0;
     int y = 0;
@@ -60,7 +64,7 @@ pixels::Size XScreen::Size() const {
     unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    if (!XGetGeometry(display_, DefaultRootWindow(display_), &parent, &x, &y, &width, &height,
+    if (!XGetGeometry(display, DefaultRootWindow(display), &parent, &x, &y, &width, &height,
                       &border, &depth)) {
         return {};
     }

@@ -30,4 +30,7 @@ class XScreen {
     int event_base_ = -1;
 };
 
+// The X screen's whole size (the root window's): every output's picture lies within it.
+pixels::Size RootWindowSize(_XDisplay* display);
+
 }  // namespace platform

@@ -220,12 +220,21 @@ wait_for 'journal | grep -q "the rest of a call taken before the restart"' 60 ||
     fail "after the boot: $(show ActiveState)/$(show SubState), NRestarts $(show NRestarts)"
 echo "after a power cut the rest of the call was heard, the service active without a restart"
 
-# The TV is switched on (the connector's state forced through sysfs, a hot-plug as the kernel
-# sends it for HDMI): the kiosk sets its mode, and the display, laid out for the X server's
+# The TV is switched on: the kiosk sets its mode, and the display, laid out for the X server's
 # screen without an output, starts again for the TV's size. Then off and on again: the picture
-# comes back by itself, with no start of the display.
+# comes back by itself, with no start of the display. The connector's state is forced through
+# sysfs; the kernel sends no hot-plug event for that, so the test sends the one an HDMI plug
+# makes the kernel send (a "change" of the card with HOTPLUG=1; a synthetic event carries its
+# arguments as SYNTH_ARG_*, which a udev rule turns back).
 journal | grep -q "no TV is connected" || fail "the kiosk did not say that no TV is connected"
 connector=$(in_vm "ls -d /sys/class/drm/card*-Virtual-1") || fail "no connector Virtual-1"
+in_vm "mkdir -p /run/udev/rules.d &&
+       echo 'ACTION==\"change\", SUBSYSTEM==\"drm\", ENV{SYNTH_ARG_HOTPLUG}==\"1\", ENV{HOTPLUG}=\"1\"' \
+           > /run/udev/rules.d/99-hotplug-test.rules && udevadm control --reload"
+plug() {  # on or off
+    in_vm "echo $1 > $connector/status &&
+           echo \"change \$(cat /proc/sys/kernel/random/uuid) HOTPLUG=1\" > ${connector%-Virtual-1}/uevent"
+}
 # The screen is filled: its far corner shows the background, not the black of an empty screen.
 filled() {
     screen "$1" &&
@@ -236,18 +245,18 @@ display_pid() {
     in_vm "pgrep -u infoscreen -x infoscreen"
 }
 switched_on=$SECONDS
-in_vm "echo on > $connector/status"
+plug on
 wait_for 'filled tv-on' 120 || fail "no picture filling the screen after the TV came: $(journal | tail -5)"
 echo "the TV switched on: the picture fills its $(identify -format %wx%h "$WORK/tv-on.png") after $((SECONDS - switched_on)) s"
 cp "$WORK/tv-on.png" "${E2E_SHOTS:-$WORK}/vm-tv-on.png"
 journal | grep -q "it starts again for it" || fail "the display was not started again for the TV"
 displays=$(display_pid)
 restarts=$(journal | grep -c "starts again" || true)
-in_vm "echo off > $connector/status"
+plug off
 wait_for '[ "$(journal | grep -c "no TV is connected")" -ge 2 ]' 60 ||
     fail "the TV switched off was not seen: $(journal | tail -3)"
 switched_on=$SECONDS
-in_vm "echo on > $connector/status"
+plug on
 wait_for 'filled tv-again' 120 || fail "no picture after the TV was switched off and on"
 echo "off and on again: the picture back after $((SECONDS - switched_on)) s"
 [ "$(display_pid)" = "$displays" ] && [ "$(journal | grep -c "starts again" || true)" = "$restarts" ] ||
