@@ -56,11 +56,14 @@ fi
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 
-# The scale the program asks libjpeg for: the smallest n/8 that still covers the 1880x990
-# slide view.
+# The scale the program asks libjpeg for: the smallest n/8 that still covers the slide view
+# (the screen less 40 pixels across and 90 down: 1880x990 on a 1920x1080 screen).
+screen=${SCREEN:-1920x1080}
+view_width=$((${screen%x*} - 40))
+view_height=$((${screen#*x} - 90))
 read -r width height < <(identify -format '%w %h\n' img/p1.jpg)
 for n in 1 2 3 4 5 6 7 8; do
-    if [ $(((width * n + 7) / 8)) -ge 1880 ] && [ $(((height * n + 7) / 8)) -ge 990 ]; then
+    if [ $(((width * n + 7) / 8)) -ge "$view_width" ] && [ $(((height * n + 7) / 8)) -ge "$view_height" ]; then
         break
     fi
 done
