@@ -85,6 +85,15 @@ void CallAnnouncer::PlayAll() {
                               std::to_string(lines.Count()) + " are skipped");
             break;
         }
+        if (played == 0 && before_call_) {
+            if (const platform::Millis lead = before_call_(); lead > 0) {
+                loop_.WaitWithoutTicks(loop_.Now() + lead);
+                if (loop_.Quitting()) {
+                    ended_early = true;
+                    break;
+                }
+            }
+        }
         Play(values_.sound_files[std::size_t(*number)]);
         ++played;
         if (i + 1 < lines.Count()) {

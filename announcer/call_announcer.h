@@ -52,6 +52,13 @@ class CallAnnouncer {
         }
     }
 
+    // Called once a call is taken, before its first sound: wakes a sleeping screen and says
+    // how long to wait before that sound (HDMI sound needs the picture's signal). The rest of
+    // the call keeps its pace.
+    void SetBeforeCall(std::function<platform::Millis()> handler) {
+        before_call_ = std::move(handler);
+    }
+
     // True from the start of a poll to its end: sounds may be playing.
     bool Announcing() const { return announcing_; }
 
@@ -70,6 +77,7 @@ class CallAnnouncer {
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
     std::function<void()> news_;
+    std::function<platform::Millis()> before_call_;
     std::string call_file_name_;
     // Sound names (as written) already said to name nothing here: each is said once.
     std::set<std::string> unreadable_names_told_;

@@ -232,6 +232,10 @@ void DisplayWindow::EndTextMode() {
     TellDisplayTick();
 }
 
+void DisplayWindow::SetBeforeCall(std::function<platform::Millis()> handler) {
+    announcer_.SetBeforeCall(std::move(handler));
+}
+
 void DisplayWindow::TellDisplayTick() {
     if (on_display_tick_) {
         on_display_tick_();

@@ -46,6 +46,8 @@ class DisplayWindow : public toolkit::Form {
 
     // Called after each tick that may have changed what is on screen (a slide, the mode).
     void SetOnDisplayTick(std::function<void()> handler) { on_display_tick_ = std::move(handler); }
+    // Before a call's first sound: see CallAnnouncer::SetBeforeCall.
+    void SetBeforeCall(std::function<platform::Millis()> handler);
     // What the display shows now.
     monitoring::ScreenActivity Activity() const;
     // The display's state and counts, for the health figures (not the times).

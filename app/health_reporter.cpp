@@ -29,6 +29,7 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
       sleep_schedule_(settings_.opening_hours, services.wall_clock, services.panel),
       start_time_(services.wall_clock.UnixSeconds()) {
     form_.SetOnDisplayTick([this] { Check(); });
+    form_.SetBeforeCall([this] { return WakeForCall(); });
     services_.sound.SetOnStart([this] { Check(); });
     if (!settings_.metrics_folder.empty()) {
         metrics_timer_.SetInterval(kMetricsInterval);
@@ -49,7 +50,17 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
 
 HealthReporter::~HealthReporter() {
     form_.SetOnDisplayTick(nullptr);
+    form_.SetBeforeCall(nullptr);
     services_.sound.SetOnStart(nullptr);
+}
+
+platform::Millis HealthReporter::WakeForCall() {
+    const bool was_asleep = sleep_schedule_.Asleep();
+    Check();
+    if (!was_asleep || sleep_schedule_.Asleep()) {
+        return 0;
+    }
+    return settings_.wake_lead.value_or(services_.panel.WakingTime());
 }
 
 void HealthReporter::Check() {
@@ -139,6 +150,11 @@ double HealthReporter::WallTimeOf(platform::Millis at) const {
     return services_.wall_clock.UnixSeconds() - double(ago) / 1000.0;
 }
 
+namespace {
+// A call waits no longer than this for the screen: its sounds matter more than the picture.
+constexpr int kLongestWakeLeadSeconds = 30;
+}  // namespace
+
 HealthSettings HealthSettingsFromEnvironment() {
     HealthSettings settings;
     settings.metrics_folder = platform::EnvironmentText("INFOSCREEN_METRICS_DIR");
@@ -151,6 +167,20 @@ HealthSettings HealthSettingsFromEnvironment() {
             platform::LogLine(
                 "INFOSCREEN_THUMBNAIL_SECONDS is no whole number of seconds above "
                 "zero: a thumbnail every 60 s");
+        }
+    }
+    if (const std::string lead = platform::EnvironmentText("INFOSCREEN_WAKE_LEAD_SECONDS");
+        !lead.empty()) {
+        const std::optional<int> seconds =
+            lead == "0" ? std::optional<int>(0)
+                        : platform::PositiveSecondsFromEnvironment("INFOSCREEN_WAKE_LEAD_SECONDS");
+        if (seconds && *seconds <= kLongestWakeLeadSeconds) {
+            settings.wake_lead = platform::Millis(*seconds) * 1000;
+        } else {
+            platform::LogLine(
+                "INFOSCREEN_WAKE_LEAD_SECONDS is no whole number of seconds from 0 to " +
+                std::to_string(kLongestWakeLeadSeconds) +
+                ": a call waits as long as the screen takes to wake");
         }
     }
     const std::string hours = platform::EnvironmentText("INFOSCREEN_HOURS");

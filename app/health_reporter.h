@@ -23,6 +23,9 @@ struct HealthSettings {
     std::string thumbnail_path;
     int thumbnail_seconds = 60;
     std::optional<monitoring::OpeningHours> opening_hours;  // none: always awake
+    // How long a call waits for a screen it woke; none: as long as the screen takes
+    // (PanelPower::WakingTime).
+    std::optional<platform::Millis> wake_lead;
 };
 
 // What the reporter reads besides the main window, and what it drives.
@@ -60,6 +63,8 @@ class HealthReporter {
     void Check();
 
   private:
+    // A call is taken: wakes a sleeping screen; the time to wait before the first sound.
+    platform::Millis WakeForCall();
     void MetricsTick();
     monitoring::HealthFigures Figures();
     void WriteMetrics(const monitoring::HealthFigures& figures);

@@ -19,6 +19,10 @@ namespace platform {
 namespace {
 
 constexpr const char* kCecDevice = "/dev/cec0";
+// How long a TV out of CEC standby, and a monitor out of DPMS power saving, take to show a
+// picture (and play HDMI sound) again.
+constexpr Millis kCecWakingMillis = 3000;
+constexpr Millis kDpmsWakingMillis = 1000;
 
 Display* XDisplayOf(void* display) {
     return static_cast<Display*>(display);
@@ -90,6 +94,13 @@ void DisplayPanelPower::Sleep() {
             "the screen cannot be put to sleep: no HDMI-CEC device, and no X server to "
             "blank it through");
     }
+}
+
+Millis DisplayPanelPower::WakingTime() const {
+    if (::access(kCecDevice, F_OK) == 0) {
+        return kCecWakingMillis;
+    }
+    return dpms_ ? kDpmsWakingMillis : 0;
 }
 
 void DisplayPanelPower::Wake() {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 // The power of the screen itself, for screens that sleep outside opening hours. Neither call
@@ -11,6 +13,9 @@ class PanelPower {
     virtual ~PanelPower() = default;
     virtual void Sleep() = 0;
     virtual void Wake() = 0;
+    // How long a screen woken now takes to show a picture and play its sound again (HDMI
+    // sound travels in the picture's signal): what a call waits before its first sound.
+    virtual Millis WakingTime() const { return 0; }
 };
 
 // The real screen: HDMI-CEC standby and "image view on" through the kernel's CEC framework
@@ -26,6 +31,9 @@ class DisplayPanelPower final : public PanelPower {
 
     void Sleep() override;
     void Wake() override;
+    // 3 s with CEC (a TV out of standby), 1 s with DPMS only (a monitor's power saving), none
+    // when the screen was only blanked.
+    Millis WakingTime() const override;
 
   private:
     // The X server's connection is opened at the first use: most screens never sleep.

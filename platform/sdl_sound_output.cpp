@@ -10,15 +10,21 @@
 #include <limits>
 #include <string>
 
+#include "platform/alsa.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/open_file.h"
+#include "platform/process.h"
 #include "platform/sdl_allocation_budget.h"
 
 namespace platform {
 namespace {
 
 constexpr int kChannel = 0;
+
+// The device is opened at CD rate in stereo, in chunks of this many frames (23 ms).
+constexpr int kRate = 44100;
+constexpr int kChunkFrames = 1024;
 
 // How long to wait at most for the device to play out the end of a sound.
 constexpr Uint32 kDrainMillis = 250;
@@ -79,7 +85,9 @@ Mix_Chunk* DecodeBounded(const std::vector<std::uint8_t>& bytes, bool& over_budg
 
 }  // namespace
 
-SdlSoundOutput::SdlSoundOutput() = default;
+SdlSoundOutput::SdlSoundOutput() : site_device_(!EnvironmentText("AUDIODEV").empty()) {
+    SendAlsaMessagesToLog();
+}
 
 SdlSoundOutput::~SdlSoundOutput() {
     CloseDevice();
@@ -94,13 +102,7 @@ bool SdlSoundOutput::OpenDevice() {
         }
         CloseDevice();
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
-    }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!OpenMixer()) {
         return false;
     }
     Uint16 format = 0;
@@ -110,6 +112,53 @@ bool SdlSoundOutput::OpenDevice() {
     open_ = true;
     device_ = FindOpenDevice();
     return true;
+}
+
+bool SdlSoundOutput::OpenMixer() {
+    // What ALSA says while devices are tried is part of the one line said when none plays.
+    const HeldAlsaMessages held;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) == 0) {
+        return true;
+    }
+    std::string refusal = SDL_GetError();
+    if (!held.First().empty()) {
+        refusal += " (ALSA: " + held.First() + ")";
+    }
+    // A device the site named, or a sound server's default, is the one to use. ALSA's default
+    // may refuse ordinary samples where another device of the card converts them (the HDMI
+    // of a Raspberry Pi takes IEC958 subframes only).
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (site_device_ || driver == nullptr || std::strcmp(driver, "alsa") != 0) {
+        return Refused(refusal);
+    }
+    if (NoSoundCard()) {
+        return Refused("no sound card is there");
+    }
+    for (const std::string& device : AlsaDevicesToTry()) {
+        // SDL's ALSA output opens the device that AUDIODEV names.
+        setenv("AUDIODEV", device.c_str(), 1);
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) == 0) {
+            if (device != told_device_) {
+                told_device_ = device;
+                LogLine("ALSA's default sound device refuses the sound (" + refusal +
+                        "): it plays on " + device);
+            }
+            return true;
+        }
+    }
+    unsetenv("AUDIODEV");
+    return Refused(refusal + "; no other device of the sound cards plays either");
+}
+
+bool SdlSoundOutput::Refused(const std::string& reason) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetError("%s", reason.c_str());
+    return false;
 }
 
 // SDL_mixer does not tell which device it opened. It is the one device of ours that plays;

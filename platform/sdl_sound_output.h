@@ -34,6 +34,10 @@ class SdlSoundOutput final : public SoundOutput {
 
   private:
     bool OpenDevice();
+    // Opens SDL's sound output on the default device (or AUDIODEV), or where ALSA's default
+    // refuses, on a device of the sound cards that plays. False with SDL's error saying why.
+    bool OpenMixer();
+    bool Refused(const std::string& reason);
     // A sound that no device plays: said once for each outage, with the device and SDL's
     // reason, so a dead card leaves a trace without filling the journal at every call.
     std::optional<Millis> Unheard(const std::string& what);
@@ -48,6 +52,9 @@ class SdlSoundOutput final : public SoundOutput {
 
     static unsigned FindOpenDevice();
 
+    // AUDIODEV was set by the site: that device only.
+    bool site_device_ = false;
+    std::string told_device_;  // the device said to play instead of ALSA's default
     bool open_ = false;
     unsigned device_ = 0;
     int frequency_ = 0;

@@ -18,7 +18,8 @@ if [ "${1:-}" = arm64 ]; then
         g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static file
         libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libjack-jackd2-dev:arm64
         libfontconfig-dev:arm64 libjpeg62-turbo-dev:arm64 libsystemd-dev:arm64
-        libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libgtest-dev:arm64
+        libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libasound2-dev:arm64
+        libgtest-dev:arm64
     )
 else
 packages=(
@@ -30,7 +31,7 @@ packages=(
     xvfb x11-utils xdotool imagemagick sox espeak-ng
     clang clang-format libclang-rt-14-dev
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
-    libx11-dev libxfixes-dev libxrandr-dev python3
+    libx11-dev libxfixes-dev libxrandr-dev libasound2-dev python3
     # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a
     # booted Debian 12 in a container, Debian's package checker.
     weston xserver-xephyr debootstrap systemd-container lintian

@@ -12,8 +12,9 @@ namespace {
 class HealthSettingsFromTheEnvironment : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (const char* name : {"INFOSCREEN_METRICS_DIR", "INFOSCREEN_THUMBNAIL",
-                                 "INFOSCREEN_THUMBNAIL_SECONDS", "INFOSCREEN_HOURS"}) {
+        for (const char* name :
+             {"INFOSCREEN_METRICS_DIR", "INFOSCREEN_THUMBNAIL", "INFOSCREEN_THUMBNAIL_SECONDS",
+              "INFOSCREEN_HOURS", "INFOSCREEN_WAKE_LEAD_SECONDS"}) {
             ::unsetenv(name);
         }
     }
@@ -25,6 +26,25 @@ TEST_F(HealthSettingsFromTheEnvironment, EverythingOffUnlessSet) {
     EXPECT_TRUE(settings.thumbnail_path.empty());
     EXPECT_EQ(settings.thumbnail_seconds, 60);
     EXPECT_FALSE(settings.opening_hours);
+    EXPECT_FALSE(settings.wake_lead);  // as long as the screen takes
+}
+
+TEST_F(HealthSettingsFromTheEnvironment, TheWakeLeadIsWholeSecondsFromZeroToThirty) {
+    const std::pair<const char*, std::optional<platform::Millis>> cases[] = {
+        {"0", 0},
+        {"3", 3000},
+        {"30", 30000},
+        {"31", std::nullopt},
+        {"-1", std::nullopt},
+        {"1.5", std::nullopt},
+        {"soon", std::nullopt}};
+    for (const auto& [text, lead] : cases) {
+        ::setenv("INFOSCREEN_WAKE_LEAD_SECONDS", text, 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(HealthSettingsFromEnvironment().wake_lead, lead) << text;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("INFOSCREEN_WAKE_LEAD_SECONDS") != std::string::npos, !lead) << said;
+    }
 }
 
 TEST_F(HealthSettingsFromTheEnvironment, BadValuesAreNamedAndLeaveTheScreenAwake) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/alsa.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,6 +110,8 @@ TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     EXPECT_NE(said.find("no sound device opens (AUDIODEV=hw:CARD=NoSuchCard)"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("no sound device"), said.rfind("no sound device")) << said;
+    // ALSA's own messages on the way are part of that one line, not lines of their own.
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("AUDIODEV");
@@ -117,6 +120,25 @@ TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     sound.Finish();
     said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the sound device plays again"), std::string::npos) << said;
+}
+
+// A machine without any sound card (a PC whose sound is off in its firmware, a container):
+// one line says so, not ALSA's screenful of configuration errors.
+TEST(SdlSoundOutput, WithoutASoundCardOneLineSaysSo) {
+    if (!platform::NoSoundCard()) {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::unsetenv("AUDIODEV");
+    platform::SdlSoundOutput sound;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(said,
+              "infoscreen: no sound device opens (the default device): no sound card is there; "
+              "calls go on unheard, and each tries the device again\n");
 }
 
 }  // namespace

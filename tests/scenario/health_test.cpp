@@ -33,7 +33,9 @@ class FakePanel final : public platform::PanelPower {
     explicit FakePanel(const platform::Clock& clock) : clock_(clock) {}
     void Sleep() override { changes.emplace_back(clock_.Now(), true); }
     void Wake() override { changes.emplace_back(clock_.Now(), false); }
+    Millis WakingTime() const override { return waking_time; }
     std::vector<std::pair<Millis, bool>> changes;
+    Millis waking_time = 0;
 
   private:
     const platform::Clock& clock_;
@@ -143,10 +145,49 @@ TEST_F(Health, TheStartAppliesTheHoursState) {
         *display,
         app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
         app::HealthSettings{"metrics", "", 60,
-                            monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00")});
+                            monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00"), std::nullopt});
     reporter->Check();
     RunUntil(61000);
     EXPECT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, true}, {60000, false}}));
+}
+
+// HDMI sound travels in the picture's signal: a call that finds the screen asleep wakes it and
+// waits for it (as long as the screen takes, or INFOSCREEN_WAKE_LEAD_SECONDS) before its first
+// sound; the rest keeps its pace. A call in the opening hours starts at once.
+TEST_F(Health, ACallWaitsForTheScreenItWoke) {
+    struct Case {
+        const char* what;
+        int hour;
+        std::optional<Millis> wake_lead;
+        Millis first_sound_at;  // after the call was dropped
+    };
+    const Case cases[] = {
+        {"asleep, a TV out of CEC standby", 22, std::nullopt, 3000},
+        {"asleep, the lead set", 22, 1000, 1000},
+        {"asleep, no lead", 22, 0, 0},
+        {"awake", 10, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wall_clock.SetStart({0, c.hour * 60 - int(clock.Now() / 60000)});
+        panel.waking_time = 3000;
+        app::HealthSettings settings;
+        settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
+        settings.wake_lead = c.wake_lead;
+        reporter.reset();
+        reporter = std::make_unique<app::HealthReporter>(
+            *display,
+            app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
+            settings);
+        reporter->Check();
+        const Millis dropped = clock.Now() + 1000;
+        sound.played.clear();
+        Drop(dropped, "call.txt", "0\r\n1\r\n");
+        RunUntil(dropped + 10000);
+        ASSERT_EQ(sound.played.size(), 2u);
+        EXPECT_EQ(sound.played[0].second - dropped, c.first_sound_at);
+        EXPECT_EQ(sound.played[1].second - sound.played[0].second, 1500);  // 0.5 s, then 1 s
+    }
 }
 
 // The first metrics file is written right after the first frame reached the screen, so a

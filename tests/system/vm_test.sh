@@ -6,10 +6,12 @@
 # through the devices at boot), and the sound card's levels were never set (a fresh install).
 # Checks: the package installed by apt, the service active with no restart, Xorg on the
 # modesetting driver as the user infoscreen, the demo on screen (QEMU's screendump), a board
-# text shown, a call audible in the recording with a second between its sounds, and a switch
-# to another virtual terminal and back; then a power cut in the middle of a call, and the rest
+# text shown, a call audible in the recording with a second between its sounds, a switch
+# to another virtual terminal and back, a call heard where ALSA's default device refuses
+# ordinary samples (as on a Raspberry Pi's HDMI); then a power cut in the middle of a call, and the rest
 # of the call heard after the machine booted again with its TV switched off; then the TV
-# switched on (the picture fills it), off and on again (back without a start of the display).
+# switched on (the picture fills it), off and on again (back without a start of the display);
+# then what a steady rotation with metrics and a thumbnail writes to the disk (measured).
 # $1 is the .deb, $2 the end-to-end tests' audio segment finder. Where no virtual machine can be run here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
@@ -169,6 +171,22 @@ wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
 echo "back from another terminal with the same process and no restart"
 
+# A card whose default device takes IEC958 subframes only, as a Raspberry Pi's HDMI does
+# (ALSA's hw plugin restricted to that format): the display finds the card's device that
+# converts, says so once, and the call is heard.
+in_vm "printf 'pcm.!default { type hw card 0 format IEC958_SUBFRAME_LE }\n' > /etc/asound.conf &&
+       systemctl restart infoscreen.service"
+wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
+    fail "not running after the sound card's new default"
+heard_so_far=$(recorded | wc -l)
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1"
+wait_for '[ "$(recorded | wc -l)" -ge $((heard_so_far + 2)) ]' 120 ||
+    fail "the call is not heard through a default device that refuses it: $(journal | tail -3)"
+fallback=$(journal | grep "ALSA's default sound device refuses the sound" | tail -1)
+[[ "$fallback" == *"it plays on plughw:CARD="* ]] || fail "which device plays is not said: $fallback"
+echo "a default device for IEC958 subframes only: ${fallback##*: }, the call heard"
+in_vm "rm /etc/asound.conf"
+
 # The power cut: QEMU ends in the middle of a call of six sounds, with nothing of the machine
 # shut down or written back, and the machine boots again from the same disk. The rest of the
 # call is heard from the card after the boot, at most the sound cut off twice, and the service
@@ -262,4 +280,24 @@ echo "off and on again: the picture back after $((SECONDS - switched_on)) s"
 [ "$(display_pid)" = "$displays" ] && [ "$(journal | grep -c "starts again" || true)" = "$restarts" ] ||
     fail "the display was started again for a TV with the same mode"
 [ "$(show NRestarts)" = 0 ] || fail "the service restarted: NRestarts $(show NRestarts)"
-echo "3 passed, 0 failed"
+
+# An SD card is not worn while nothing changes: with metrics for node_exporter and a thumbnail
+# in memory, a steady rotation writes next to nothing to the root disk. (Sectors of 512 bytes
+# written to vda, /proc/diskstats' tenth field, over a minute once the start is over.)
+in_vm "mkdir -p /var/lib/prometheus/node-exporter &&
+       sed -i -e 's|^INFOSCREEN_THUMBNAIL=.*|INFOSCREEN_THUMBNAIL=/run/infoscreen-metrics/screen.jpg|' \
+           -e 's|^INFOSCREEN_THUMBNAIL_SECONDS=.*|INFOSCREEN_THUMBNAIL_SECONDS=60|' /etc/default/infoscreen &&
+       systemctl restart infoscreen.service"
+wait_for 'in_vm "test -s /run/infoscreen-metrics/infoscreen.prom && test -s /run/infoscreen-metrics/screen.jpg"' 180 ||
+    fail "no metrics or thumbnail under /run: $(journal | tail -3)"
+[ "$(in_vm "readlink /var/lib/prometheus/node-exporter/infoscreen.prom")" = /run/infoscreen-metrics/infoscreen.prom ] ||
+    fail "node_exporter's folder has no link to the metrics in memory"
+written_sectors() {
+    in_vm "awk '\$3 == \"vda\" { print \$10 }' /proc/diskstats"
+}
+in_vm "sync"  # what the start wrote is on the disk
+before=$(written_sectors)
+sleep 60  # the stretch measured, not a wait for a condition
+after=$(written_sectors)
+echo "written to the root disk in a minute of slides with metrics and a thumbnail: $(((after - before) * 512 / 1024)) KiB"
+echo "4 passed, 0 failed"
