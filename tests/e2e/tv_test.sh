@@ -97,6 +97,7 @@ kill -0 "$APP_PID" || fail "the session ended"
 restarts=$(($(grep -c "starts again" "$WORK/app.log") - restarts_before))
 [ "$restarts" -le 2 ] || fail "$restarts starts of the display for one flapping output"
 lines=$(wc -l < "$WORK/app.log")
+[ -z "${E2E_SHOTS:-}" ] || cp "$WORK/app.log" "$E2E_SHOTS/tv-kiosk.log"
 echo "flapping output: $restarts start(s) again, $lines lines said in all"
 kill "$APP_PID"
 wait_for '! kill -0 "$APP_PID" 2>/dev/null' 15 || fail "the session did not end when stopped"

@@ -295,7 +295,16 @@ wait_for 'in_vm "test -s /run/infoscreen-metrics/infoscreen.prom && test -s /run
 written_sectors() {
     in_vm "awk '\$3 == \"vda\" { print \$10 }' /proc/diskstats"
 }
-in_vm "sync"  # what the start wrote is on the disk
+# The test's own agent logs every command it runs into the journal, which would be most of
+# what is written: it is quieted (LogLevelMax) for the measure, and what the start wrote is
+# put on the disk first.
+agent_pid=$(in_vm "systemctl show -P MainPID qemu-guest-agent")
+in_vm "mkdir -p /run/systemd/system/qemu-guest-agent.service.d &&
+       printf '[Service]\nLogLevelMax=notice\n' > /run/systemd/system/qemu-guest-agent.service.d/quiet.conf &&
+       systemctl daemon-reload && systemd-run --quiet --on-active=1 systemctl restart qemu-guest-agent"
+wait_for '[ "$(in_vm "systemctl show -P MainPID qemu-guest-agent" 2>/dev/null)" != "$agent_pid" ] &&
+          in_vm true 2>/dev/null' 120 || fail "the agent did not come back quiet"
+in_vm "sync && journalctl --sync && sync"
 before=$(written_sectors)
 sleep 60  # the stretch measured, not a wait for a condition
 after=$(written_sectors)
