@@ -6,11 +6,14 @@
 # has ever set the sound card's levels); apt finds them in its cache when the package
 # recommends them. The folder holds disk.img (raw ext4, the root file system),
 # vmlinuz and initrd.img. Made once and kept under /var/cache; made again when the root file
-# system or the list below changes.
+# system or the list below changes. ARCH=arm64 makes an arm64 one (see make_rootfs.sh).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-packages=(linux-image-amd64 initramfs-tools udev kmod qemu-guest-agent)
+arch=${ARCH:-$(dpkg --print-architecture)}
+packages=("linux-image-$arch" initramfs-tools udev kmod qemu-guest-agent)
 rootfs=$("$HERE/make_rootfs.sh")
+source "$HERE/foreign_arch.sh"
+run_programs_of "$arch"
 cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
 key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v2) | sha256sum | cut -c1-12)
 vm="$cache/vm-$key"
