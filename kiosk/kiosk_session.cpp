@@ -30,10 +30,6 @@ constexpr milliseconds kRestartGap{10000};
 // a second; the service gives it ten).
 constexpr int kStopMilliseconds = 8000;
 
-std::string SizeText(pixels::Size size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
 bool AnyLit(const std::vector<platform::OutputState>& outputs) {
     return std::any_of(outputs.begin(), outputs.end(),
                        [](const auto& output) { return output.lit; });
@@ -138,8 +134,8 @@ int KioskSession::Run() {
         if (restart_due && now >= started + kRestartGap) {
             restart_due = false;
             const pixels::Size size = outputs->ScreenSize();
-            platform::LogLine("the screen is " + SizeText(size) +
-                              ", the display was laid out for " + SizeText(laid_out_for) +
+            platform::LogLine("the screen is " + pixels::SizeText(size) +
+                              ", the display was laid out for " + pixels::SizeText(laid_out_for) +
                               ": it starts again for it");
             child.Stop(kStopMilliseconds);
             child.Start(program_);

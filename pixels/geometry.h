@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace pixels {
 
 struct Point {
@@ -13,6 +15,11 @@ struct Size {
     int height = 0;
     bool operator==(const Size&) const = default;
 };
+
+// "1920x1080", as screens and modes are named.
+inline std::string SizeText(Size size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
 
 // A rectangle in pixels; right() and bottom() are one past the last pixel.
 struct Rect {

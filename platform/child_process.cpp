@@ -69,22 +69,21 @@ void ChildProcess::Start(const std::vector<std::string>& argv) {
     pid_ = pid;
 }
 
+void ChildProcess::DrainSignals() {
+    signalfd_siginfo info{};
+    while (read(signal_fd_, &info, sizeof info) == ssize_t(sizeof info)) {
+        stop_asked_ = stop_asked_ || info.ssi_signo != SIGCHLD;
+    }
+}
+
 ChildProcess::Signals ChildProcess::TakeSignals() {
+    DrainSignals();
     Signals signals;
     signals.stop_asked = stop_asked_;
     stop_asked_ = false;
-    signalfd_siginfo info{};
-    while (read(signal_fd_, &info, sizeof info) == ssize_t(sizeof info)) {
-        if (info.ssi_signo == SIGCHLD) {
-            signals.child_ended = true;
-        } else {
-            signals.stop_asked = true;
-        }
-    }
-    if (signals.child_ended) {
-        Reap(false);
-        signals.child_ended = pid_ == 0;
-    }
+    // A SIGCHLD may have been read by a wait in Stop: whether the child ended is asked of it.
+    Reap(false);
+    signals.child_ended = pid_ == 0;
     return signals;
 }
 
@@ -117,11 +116,7 @@ void ChildProcess::Stop(int milliseconds) {
         }
         pollfd wait_for{signal_fd_, POLLIN, 0};
         poll(&wait_for, 1, int(std::min<long long>(left.count(), 100)));
-        // A stop asked meanwhile is kept for TakeSignals.
-        signalfd_siginfo info{};
-        while (read(signal_fd_, &info, sizeof info) == ssize_t(sizeof info)) {
-            stop_asked_ = stop_asked_ || info.ssi_signo != SIGCHLD;
-        }
+        DrainSignals();  // a stop asked meanwhile is kept for TakeSignals
     }
     if (pid_ > 0) {
         kill(pid_, SIGKILL);

@@ -35,6 +35,8 @@ class ChildProcess {
 
   private:
     void Reap(bool wait);
+    // Reads the signals that came; a stop asked is kept in stop_asked_.
+    void DrainSignals();
 
     int signal_fd_ = -1;
     int pid_ = 0;

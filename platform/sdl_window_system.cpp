@@ -167,7 +167,7 @@ void SdlWindowSystem::TellScreen() {
         LogLine("no screen shows a picture (the TV is off or unplugged); calls play on");
     } else {
         LogLine("the screen is " + (now.name.empty() ? std::string("lit") : now.name) + " at " +
-                std::to_string(now.size.width) + "x" + std::to_string(now.size.height));
+                pixels::SizeText(now.size));
     }
 }
 

@@ -76,10 +76,6 @@ Turn TurnOf(Rotation rotation) {
     }
 }
 
-std::string SizeText(int width, int height) {
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
 }  // namespace
 
 XOutputs::XOutputs(const std::string& display) {
@@ -255,9 +251,9 @@ void XOutputs::Light(const std::string& output, const std::string& mode, Turn tu
         if (crtc->mode == mode_info->id && resources->ncrtc == 1 && TurnWholeScreen(rotation)) {
             return;
         }
-        throw std::runtime_error("a screen of " + SizeText(screen_width, screen_height) +
+        throw std::runtime_error("a screen of " + pixels::SizeText({screen_width, screen_height}) +
                                  " is larger than the X server allows (" +
-                                 SizeText(max_width, max_height) + ")");
+                                 pixels::SizeText({max_width, max_height}) + ")");
     }
     refused_request = Success;
     XGrabServer(display_);
