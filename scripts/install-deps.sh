@@ -20,6 +20,8 @@ if [ "${1:-}" = arm64 ]; then
         libfontconfig-dev:arm64 libjpeg62-turbo-dev:arm64 libsystemd-dev:arm64
         libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libasound2-dev:arm64
         libgtest-dev:arm64
+        # The arm64 package on an emulated 64-bit ARM board.
+        qemu-system-arm
     )
 else
 packages=(

@@ -8,6 +8,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-e2e-XXXXXX)
 source "$HERE/../../scripts/xvfb.sh"
 source "$HERE/../support/waiting.sh"
+source "$HERE/../support/colours.sh"
 # What the program keeps across restarts (the board text, kept requests) stays in the test's
 # own folder: one test's records never reach another's program.
 export INFOSCREEN_STATE_DIR="$WORK/state"
@@ -73,15 +74,6 @@ expect_board_then_slides() {
     [ "$ink" -gt 2000 ] || fail "no board text on screen"
     printf '@\r\n' > .tmp && mv .tmp vivod.txt
     wait_for 'near "$(pixel 640 360)" 336699' "$1" || fail "slides did not come back"
-}
-
-# True when two rrggbb colours differ by at most 24 in each channel (JPEG is lossy).
-near() {
-    local a=$1 b=$2 i
-    for i in 0 2 4; do
-        local d=$(( 16#${a:$i:2} - 16#${b:$i:2} ))
-        [ "${d#-}" -le 24 ] || return 1
-    done
 }
 
 # The id of the visible window whose name is infoscreen, newest first.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Three coloured slides come in the order the folder lists them, the last one twice as long.
+# Three coloured slides come in the order of their names (not the order the file system keeps
+# them in), the last one twice as long.
 # Slides of 2 s leave room for slow screenshots on a busy machine.
 source "$(dirname "$0")/common.sh"
 start_x 640x480
@@ -10,7 +11,7 @@ convert -size 64x48 xc:'#00c000' -quality 95 img/green.jpg
 convert -size 64x48 xc:'#0000e0' -quality 95 img/blue.jpg
 declare -A colour=([red.jpg]=e00000 [green.jpg]=00c000 [blue.jpg]=0000e0)
 expected=()
-for name in $(ls -U img); do
+for name in $(LC_ALL=C ls img); do
     expected+=("${colour[$name]}")
 done
 start_app

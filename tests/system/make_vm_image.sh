@@ -37,13 +37,23 @@ umount_chroot() {
 }
 trap umount_chroot EXIT
 mount_chroot
-# The initramfs mounts the root file system from the virtual disk: virtio and ext4 modules.
+# The initramfs mounts the root file system from the virtual disk. It is made once, after
+# everything is installed: each package's trigger would make it again (a shell script of
+# thousands of processes: minutes each under qemu-user).
+chroot "$tree" dpkg-divert --quiet --local --rename --add /usr/sbin/update-initramfs
+ln -s /bin/true "$tree/usr/sbin/update-initramfs"
 chroot "$tree" /usr/bin/env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q -o Dpkg::Use-Pty=0 "${packages[@]}" >&2
 chroot "$tree" apt-get clean
 chroot "$tree" /usr/bin/env DEBIAN_FRONTEND=noninteractive \
     apt-get purge -y -q -o Dpkg::Use-Pty=0 alsa-utils >&2
 chroot "$tree" apt-get install -y -q --download-only alsa-utils >&2
+rm "$tree/usr/sbin/update-initramfs"
+chroot "$tree" dpkg-divert --quiet --local --rename --remove /usr/sbin/update-initramfs
+# With the modules for that alone: all of them (Debian's default) take minutes more to copy.
+echo MODULES=list >"$tree/etc/initramfs-tools/conf.d/virtual-disk"
+printf '%s\n' virtio_pci virtio_blk ext4 >>"$tree/etc/initramfs-tools/modules"
+chroot "$tree" update-initramfs -c -k "$(ls "$tree/lib/modules")" >&2
 umount_chroot
 trap - EXIT
 echo "/dev/vda / ext4 defaults 0 1" >"$tree/etc/fstab"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The kiosk package on a whole PC: Debian 12 booted by qemu-system-x86_64 (TCG, so no KVM is
 # needed) with its own kernel, a virtio-vga graphics card driven by kernel mode-setting and an
-# Intel HDA sound card whose output QEMU records into a WAV file. The graphics driver is
+# Intel HDA sound card whose output QEMU records into a WAV file. With ARCH=arm64, the arm64
+# package on an emulated 64-bit ARM board instead (qemu-system-aarch64's "virt", a Cortex-A72,
+# 1 GiB as a Raspberry Pi 3 has, virtio-gpu on PCI), up to the Pi's sound. The graphics driver is
 # loaded late, after the service has started (as i915 or amdgpu often are while udev goes
 # through the devices at boot), and the sound card's levels were never set (a fresh install).
 # Checks: the package installed by apt, the service active with no restart, Xorg on the
-# modesetting driver as the user infoscreen, the demo on screen (QEMU's screendump), a board
-# text shown, a call audible in the recording with a second between its sounds, a switch
+# modesetting driver as the user infoscreen, slides in the order of their names (QEMU's
+# screendump), a board text shown, a call audible in the recording with a second between its sounds, a switch
 # to another virtual terminal and back, a call heard where ALSA's default device refuses
-# ordinary samples (as on a Raspberry Pi's HDMI); then a power cut in the middle of a call, and the rest
+# ordinary samples (as on a Raspberry Pi's HDMI), the peak memory of the display and of Xorg;
+# then (on the PC) a power cut in the middle of a call, and the rest
 # of the call heard after the machine booted again with its TV switched off; then the TV
 # switched on (the picture fills it), off and on again (back without a start of the display);
 # then what a steady rotation with metrics and a thumbnail writes to the disk (measured).
@@ -21,6 +24,7 @@ WORK=$(mktemp -d /tmp/infoscreen-vm-XXXXXX)
 QEMU_PID=""
 source "$HERE/../support/waiting.sh"
 source "$HERE/../support/skip.sh"
+source "$HERE/../support/colours.sh"
 WAIT_POLL_SECONDS=1  # each look is a command inside an emulated machine
 
 in_vm() {
@@ -47,14 +51,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+arch=${ARCH:-$(dpkg --print-architecture)}
+case "$arch" in
+amd64)
+    machine=(qemu-system-x86_64 -machine q35 -cpu max -m 2048)
+    console=ttyS0 graphics=virtio-vga serial=virtio-serial
+    ;;
+arm64)
+    machine=(qemu-system-aarch64 -machine virt -cpu cortex-a72 -m 1024)
+    console=ttyAMA0 graphics=virtio-gpu-pci serial=virtio-serial-pci
+    ;;
+*) fail "no machine for $arch" ;;
+esac
 [ "$(id -u)" -eq 0 ] || skip "making the machine's disk needs root"
-command -v qemu-system-x86_64 >/dev/null || skip "qemu-system-x86_64 is missing (qemu-system-x86)"
-VM=$("$HERE/make_vm_image.sh") || fail "no virtual machine disk"
+command -v "${machine[0]}" >/dev/null || skip "${machine[0]} is missing"
+VM=$(ARCH=$arch "$HERE/make_vm_image.sh") || fail "no virtual machine disk"
 
 # The machine's disk is an overlay on the cached one; the package comes on a disk of its own.
 qemu-img create -q -f qcow2 -b "$VM/disk.img" -F raw "$WORK/disk.qcow2"
-mkdir "$WORK/package"
+mkdir "$WORK/package" "$WORK/package/slides"
 cp "$DEB" "$WORK/package/infoscreen.deb"
+# Three slides of a colour each, in place of the demo's.
+declare -A colour=([red]=e00000 [green]=00c000 [blue]=0000e0)
+for name in "${!colour[@]}"; do
+    convert -size 1920x1080 "xc:#${colour[$name]}" -quality 90 "$WORK/package/slides/$name.jpg"
+done
 # Six sounds of a tone each, for the call that a power cut interrupts.
 for i in 0 1 2 3 4 5; do
     sox -n -r 44100 -c 1 "$WORK/package/tone$i.wav" synth 0.6 sine $((500 + 100 * i)) 2>/dev/null
@@ -66,15 +87,15 @@ done
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
 # $1: the WAV file that records the sound card; $2: more of the kernel's command line.
 boot() {
-    qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 2048 \
+    "${machine[@]}" -accel tcg -smp 2 \
         -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
-        -append "root=/dev/vda rw console=ttyS0 systemd.show_status=0 $2" \
+        -append "root=/dev/vda rw console=$console systemd.show_status=0 $2" \
         -drive file="$WORK/disk.qcow2",if=virtio,format=qcow2 \
         -drive file="$WORK/package.img",if=virtio,format=raw \
-        -device virtio-vga \
+        -device "$graphics" \
         -audiodev wav,id=sound,path="$1" \
         -device intel-hda -device hda-output,audiodev=sound \
-        -device virtio-serial \
+        -device "$serial" \
         -chardev socket,id=agent,path="$WORK/agent.sock",server=on,wait=off \
         -device virtserialport,chardev=agent,name=org.qemu.guest_agent.0 \
         -qmp unix:"$WORK/qmp.sock",server=on,wait=off \
@@ -92,6 +113,9 @@ echo "booted Debian 12 with its own kernel after $((SECONDS - started)) s: $(in_
 in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /mnt/infoscreen.deb" \
     >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
 [ "$(in_vm systemctl is-enabled infoscreen.service)" = enabled ] || fail "not enabled"
+# The coloured slides, 4 s each; the folder is listed when the display starts.
+in_vm "rm /var/lib/infoscreen/img/* && cp /mnt/slides/*.jpg /var/lib/infoscreen/img/ &&
+       sed -i 's/^Interval=[0-9]*/Interval=4/' /var/lib/infoscreen/Settings.ini"
 
 show() {
     in_vm "systemctl show -P $1 infoscreen.service"
@@ -127,9 +151,38 @@ pixels_like() {  # picture, colour, fuzz
 not_black() {
     screen "$1" && [ "$(convert "$WORK/$1.png" -format '%[fx:int(mean*1000)]' info:)" -gt 20 ]
 }
-wait_for 'not_black demo' 120 || fail "nothing on the screen"
-cp "$WORK/demo.png" "${E2E_SHOTS:-$WORK}/vm-demo.png"
-echo "the demo on screen: $(identify -format %wx%h "$WORK/demo.png")"
+wait_for 'not_black slide' 120 || fail "nothing on the screen"
+cp "$WORK/slide.png" "${E2E_SHOTS:-$WORK}/vm-$arch-slide.png"
+echo "a slide on screen: $(identify -format %wx%h "$WORK/slide.png")"
+
+# The slides come in the order of their names (not ext4's order of the folder, a hash): watched
+# at the centre of the screen until four changes were seen.
+order=($(printf '%s\n' "${!colour[@]}" | sort))
+seen=()
+watch_slides() {
+    local centre name
+    screen slide || return 1
+    centre=$(convert "$WORK/slide.png" -gravity center -crop 1x1+0+0 +repage \
+        -format '%[hex:p{0,0}]' info: | cut -c1-6 | tr 'A-F' 'a-f')
+    for name in "${order[@]}"; do
+        if near "$centre" "${colour[$name]}"; then
+            [ ${#seen[@]} -gt 0 ] && [ "${seen[-1]}" = "$name" ] || seen+=("$name")
+        fi
+    done
+    [ ${#seen[@]} -ge 5 ]
+}
+wait_for watch_slides 120 || fail "too few slides seen: ${seen[*]}"
+next_of() {
+    local i
+    for i in 0 1 2; do
+        [ "${order[$i]}" != "$1" ] || echo "${order[$(((i + 1) % 3))]}"
+    done
+}
+for i in 1 2 3 4; do
+    [ "${seen[$i]}" = "$(next_of "${seen[$((i - 1))]}")" ] ||
+        fail "the slides came as ${seen[*]}, not in the order of their names"
+done
+echo "the slides in the order of their names: ${seen[*]}"
 
 in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen 'Талон A-015' 'Окно 3'"
 wait_for 'in_vm "test ! -e /var/lib/infoscreen/vivod.txt"' 30 || fail "the board file was not taken"
@@ -171,6 +224,12 @@ wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
 echo "back from another terminal with the same process and no restart"
 
+# The most the display and Xorg have held so far (slides, a board text, a call).
+peak_memory() {  # program
+    in_vm "awk '/^VmHWM/ { print int(\$2 / 1024) \" MB\" }' /proc/\$(pgrep -o -x $1)/status"
+}
+echo "peak memory: infoscreen $(peak_memory infoscreen), Xorg $(peak_memory Xorg), in $(in_vm "free -m | awk '/^Mem/ { print \$2 }'") MB"
+
 # A card whose default device takes IEC958 subframes only, as a Raspberry Pi's HDMI does
 # (ALSA's hw plugin restricted to that format): the display finds the card's device that
 # converts, says so once, and the call is heard.
@@ -186,6 +245,12 @@ fallback=$(journal | grep "ALSA's default sound device refuses the sound" | tail
 [[ "$fallback" == *"it plays on plughw:CARD="* ]] || fail "which device plays is not said: $fallback"
 echo "a default device for IEC958 subframes only: ${fallback##*: }, the call heard"
 in_vm "rm /etc/asound.conf"
+
+if [ "$arch" != amd64 ]; then
+    # The rest (a power cut, the TV, the disk's writes) is the same program as on the PC.
+    echo "3 passed, 0 failed"
+    exit 0
+fi
 
 # The power cut: QEMU ends in the middle of a call of six sounds, with nothing of the machine
 # shut down or written back, and the machine boots again from the same disk. The rest of the
