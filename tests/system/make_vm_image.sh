@@ -15,7 +15,7 @@ rootfs=$("$HERE/make_rootfs.sh")
 source "$HERE/foreign_arch.sh"
 run_programs_of "$arch"
 cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
-key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v2) | sha256sum | cut -c1-12)
+key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v3) | sha256sum | cut -c1-12)
 vm="$cache/vm-$key"
 if [ -e "$vm/.complete" ]; then
     echo "$vm"

@@ -237,6 +237,7 @@ in_vm "printf 'pcm.!default { type hw card 0 format IEC958_SUBFRAME_LE }\n' > /e
        systemctl restart infoscreen.service"
 wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
     fail "not running after the sound card's new default"
+main=$(show MainPID)
 heard_so_far=$(recorded | wc -l)
 in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1"
 wait_for '[ "$(recorded | wc -l)" -ge $((heard_so_far + 2)) ]' 120 ||
@@ -245,6 +246,32 @@ fallback=$(journal | grep "ALSA's default sound device refuses the sound" | tail
 [[ "$fallback" == *"it plays on plughw:CARD="* ]] || fail "which device plays is not said: $fallback"
 echo "a default device for IEC958 subframes only: ${fallback##*: }, the call heard"
 in_vm "rm /etc/asound.conf"
+
+# The sound card goes in the middle of a call (a TV with the HDMI sound unplugged; here the
+# card's PCI device removed) and comes back: one line says so, the display goes on, and once
+# the card is back the next call is heard.
+card=$(in_vm "readlink -f /sys/class/sound/card0/device") || fail "no sound card"
+said_gone=$(journal | grep -c "no sound device opens" || true)
+heard_so_far=$(recorded | wc -l)
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 1 2 3 1 2 3"
+wait_for '[ "$(recorded | wc -l)" -gt "$heard_so_far" ]' 120 || fail "the call is not heard"
+# The kernel lets the card go once its device is closed: the writing waits in a unit of its own.
+in_vm "systemd-run --quiet sh -c 'echo 1 > $card/remove'"
+wait_for '[ "$(journal | grep -c "no sound device opens")" -gt "$said_gone" ]' 60 ||
+    fail "the card's going is not said: $(journal | tail -3)"
+wait_for 'in_vm "test ! -e $card"' 60 || fail "the sound card was not removed"
+in_vm "echo 1 > /sys/bus/pci/rescan"
+wait_for 'in_vm "test -e /sys/class/sound/card0"' 60 || fail "the sound card did not come back"
+heard_so_far=$(recorded | wc -l)
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 0 1"
+wait_for '[ "$(recorded | wc -l)" -ge $((heard_so_far + 2)) ]' 120 ||
+    fail "no call heard once the card was back: $(journal | tail -3)"
+[ "$(journal | grep -c "no sound device opens")" = $((said_gone + 1)) ] ||
+    fail "the card's going was said more than once: $(journal | grep "no sound device opens")"
+journal | grep -q "the sound device plays again" || fail "the card's coming back is not said"
+[ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] ||
+    fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
+echo "the sound card gone in the middle of a call: said once ($(journal | grep "no sound device opens" | tail -1 | cut -c1-120)…), the display went on, a call heard once it was back"
 
 if [ "$arch" != amd64 ]; then
     # The rest (a power cut, the TV, the disk's writes) is the same program as on the PC.
