@@ -233,8 +233,9 @@ echo "peak memory: infoscreen $(peak_memory infoscreen), Xorg $(peak_memory Xorg
 # A card whose default device takes IEC958 subframes only, as a Raspberry Pi's HDMI does
 # (ALSA's hw plugin restricted to that format): the display finds the card's device that
 # converts, says so once, and the call is heard.
+# (Metrics for node_exporter from here on, for the sound card's going below.)
 in_vm "printf 'pcm.!default { type hw card 0 format IEC958_SUBFRAME_LE }\n' > /etc/asound.conf &&
-       systemctl restart infoscreen.service"
+       mkdir -p /var/lib/prometheus/node-exporter && systemctl restart infoscreen.service"
 wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
     fail "not running after the sound card's new default"
 main=$(show MainPID)
@@ -248,18 +249,34 @@ echo "a default device for IEC958 subframes only: ${fallback##*: }, the call hea
 in_vm "rm /etc/asound.conf"
 
 # The sound card goes in the middle of a call (a TV with the HDMI sound unplugged; here the
-# card's PCI device removed) and comes back: one line says so, the display goes on, and once
-# the card is back the next call is heard.
+# card's PCI device removed) and comes back: one line says so, the call keeps its pace with the
+# sounds not heard counted as failures, the display goes on, and once the card is back the next
+# call is heard.
 card=$(in_vm "readlink -f /sys/class/sound/card0/device") || fail "no sound card"
+metric() {
+    in_vm "awk '\$1 == \"$1\" { print \$2 }' /run/infoscreen-metrics/infoscreen.prom"
+}
+sounds_so_far() {
+    echo $(($(metric infoscreen_sounds_played_total) + $(metric infoscreen_sound_failures_total)))
+}
+wait_for 'in_vm "test -s /run/infoscreen-metrics/infoscreen.prom"' 120 || fail "no metrics"
 said_gone=$(journal | grep -c "no sound device opens" || true)
 heard_so_far=$(recorded | wc -l)
-in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 1 2 3 1 2 3"
+sounds_before=$(sounds_so_far)
+failed_before=$(metric infoscreen_sound_failures_total)
+in_vm "runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --call 1 2 3 1"
 wait_for '[ "$(recorded | wc -l)" -gt "$heard_so_far" ]' 120 || fail "the call is not heard"
-# The kernel lets the card go once its device is closed: the writing waits in a unit of its own.
+# The kernel lets the card go once its device is closed (at the next sound): the writing waits
+# in a unit of its own.
 in_vm "systemd-run --quiet sh -c 'echo 1 > $card/remove'"
 wait_for '[ "$(journal | grep -c "no sound device opens")" -gt "$said_gone" ]' 60 ||
     fail "the card's going is not said: $(journal | tail -3)"
 wait_for 'in_vm "test ! -e $card"' 60 || fail "the sound card was not removed"
+# The call runs out, its last sounds counted as failures, before the card comes back.
+wait_for '[ "$(sounds_so_far)" -ge $((sounds_before + 4)) ]' 120 ||
+    fail "the call did not run out: $(($(sounds_so_far) - sounds_before)) of its 4 sounds done"
+failed=$(($(metric infoscreen_sound_failures_total) - failed_before))
+[ "$failed" -ge 1 ] || fail "no sound counted as a failure"
 in_vm "echo 1 > /sys/bus/pci/rescan"
 wait_for 'in_vm "test -e /sys/class/sound/card0"' 60 || fail "the sound card did not come back"
 heard_so_far=$(recorded | wc -l)
@@ -271,7 +288,7 @@ wait_for '[ "$(recorded | wc -l)" -ge $((heard_so_far + 2)) ]' 120 ||
 journal | grep -q "the sound device plays again" || fail "the card's coming back is not said"
 [ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
-echo "the sound card gone in the middle of a call: said once ($(journal | grep "no sound device opens" | tail -1 | cut -c1-120)…), the display went on, a call heard once it was back"
+echo "the sound card gone in the middle of a call: $failed of its 4 sounds failures, said once ($(journal | grep "no sound device opens" | tail -1 | cut -c1-120)…), the display went on, a call heard once it was back"
 
 if [ "$arch" != amd64 ]; then
     # The rest (a power cut, the TV, the disk's writes) is the same program as on the PC.
