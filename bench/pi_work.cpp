@@ -1,6 +1,6 @@
 // One piece of the display's work on a slide, done N times over, for counting instructions on
 // another processor under qemu-user (bench/pi_estimate.sh): N turns counted less none counted
-// is N turns' work, start-up and the files' reading aside.
+// is N turns' work, the start-up aside.
 //   pi_work new SCREEN FILE N    a slide met for the first time: the picture worker's part
 //                                (read the file, read its header, decode and resample it for
 //                                the slide view) into fresh memory, as for a slide the cache
