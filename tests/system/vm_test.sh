@@ -3,19 +3,21 @@
 # needed) with its own kernel, a virtio-vga graphics card driven by kernel mode-setting and an
 # Intel HDA sound card whose output QEMU records into a WAV file. With ARCH=arm64, the arm64
 # package on an emulated 64-bit ARM board instead (qemu-system-aarch64's "virt", a Cortex-A72,
-# 1 GiB as a Raspberry Pi 3 has, virtio-gpu on PCI), up to the Pi's sound. The graphics driver is
-# loaded late, after the service has started (as i915 or amdgpu often are while udev goes
-# through the devices at boot), and the sound card's levels were never set (a fresh install).
-# Checks: the package installed by apt, the service active with no restart, Xorg on the
-# modesetting driver as the user infoscreen, slides in the order of their names (QEMU's
-# screendump), a board text shown, a call audible in the recording with a second between its sounds, a switch
-# to another virtual terminal and back, a call heard where ALSA's default device refuses
-# ordinary samples (as on a Raspberry Pi's HDMI), the peak memory of the display and of Xorg;
-# then (on the PC) a power cut in the middle of a call, and the rest
-# of the call heard after the machine booted again with its TV switched off; then the TV
-# switched on (the picture fills it), off and on again (back without a start of the display);
-# then what a steady rotation with metrics and a thumbnail writes to the disk (measured).
-# $1 is the .deb, $2 the end-to-end tests' audio segment finder. Where no virtual machine can be run here, it says so and skips.
+# 1 GiB as a Raspberry Pi 3 has, virtio-gpu on PCI). The graphics driver is loaded late, after
+# the service has started (as i915 or amdgpu often are while udev goes through the devices at
+# boot), and the sound card's levels were never set (a fresh install).
+# Checks on both: the package installed by apt, the service active with no restart, Xorg on
+# the modesetting driver as the user infoscreen, slides in the order of their names (QEMU's
+# screendump), a board text shown, a call audible in the recording with a second between its
+# sounds, a switch to another virtual terminal and back, the peak memory of the display and of
+# Xorg, a call heard where ALSA's default device refuses ordinary samples (as on a Raspberry
+# Pi's HDMI), the sound card removed in the middle of a call and back. Then, on the PC: a power
+# cut in the middle of a call, and the rest of the call heard after the machine booted again
+# with its TV switched off; the TV switched on (the picture fills it), off and on again (back
+# without a start of the display); what a steady rotation with metrics and a thumbnail writes
+# to the disk (measured).
+# $1 is the .deb, $2 the end-to-end tests' audio segment finder. Where no virtual machine can be
+# run here, it says so and skips.
 set -euo pipefail
 DEB=$(readlink -f "$1")
 SEGMENTS=$(readlink -f "$2")
