@@ -94,7 +94,12 @@ void CallAnnouncer::PlayAll() {
                 }
             }
         }
-        Play(values_.sound_files[std::size_t(*number)]);
+        if (!Play(values_.sound_files[std::size_t(*number)])) {
+            // Stopped in the middle of this sound: the claim still holds it, so the next start
+            // plays it again whole, then the rest.
+            ended_early = true;
+            break;
+        }
         ++played;
         if (i + 1 < lines.Count()) {
             call_file_->CutDownTo(RestFrom(lines, i + 1));
@@ -120,7 +125,7 @@ std::string CallAnnouncer::RestFrom(const toolkit::LineBuffer& lines, std::size_
     return rest;
 }
 
-void CallAnnouncer::Play(const std::string& name) {
+bool CallAnnouncer::Play(const std::string& name) {
     std::optional<std::string> path = platform::LocalPath(name);
     if (!path) {
         if (unreadable_names_told_.insert(name).second) {
@@ -133,8 +138,11 @@ void CallAnnouncer::Play(const std::string& name) {
     // A sound that no device plays takes no time; the pause after it still comes, so a call
     // keeps its pace while the device is away.
     const platform::Millis length = sound_.Start(*path).value_or(0);
-    loop_.WaitWithoutTicks(loop_.Now() + length);
+    const platform::Millis end = loop_.Now() + length;
+    loop_.WaitWithoutTicks(end);
+    const bool whole = loop_.Now() >= end;
     sound_.Finish();
+    return whole;
 }
 
 }  // namespace announcer

@@ -39,7 +39,8 @@ class CallAnnouncer {
     // with a second's pause after each. While sounds play no tick runs, but the window keeps
     // answering the window system. The call file stays claimed until its last sound has
     // played, cut down after each sound to the lines after it: when the program ends during
-    // the run, however it ends, the next start plays the rest first. Lets no error escape.
+    // the run, however it ends, the next start plays the rest first, from the sound that was
+    // cut (a stop in a pause replays nothing). Lets no error escape.
     void Poll();
 
     // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest), or
@@ -70,7 +71,8 @@ class CallAnnouncer {
   private:
     void PlayAll();
     static std::string RestFrom(const toolkit::LineBuffer& lines, std::size_t first_line);
-    void Play(const std::string& name);
+    // Plays the sound to its end; false when the program began to end before it did.
+    bool Play(const std::string& name);
 
     const settings::Settings& values_;
     platform::SoundOutput& sound_;

@@ -1,5 +1,7 @@
 #include "board/board_poller.h"
 
+#include <utility>
+
 #include "platform/log.h"
 #include "platform/process.h"
 
@@ -33,13 +35,15 @@ BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
     : mode_(mode),
       clock_(clock),
       board_file_(kBoardFileName, kBoardFileLimit, clock),
-      record_(state_folder, platform::BootId(), kBoardFileName) {
+      record_(state_folder, platform::BootId(), kBoardFileName),
+      earlier_text_(record_.Recall(clock_.Now())) {
     if (news) {
         board_file_.WatchFolder(std::move(news));
     }
 }
 
 void BoardPoller::Poll() {
+    record_.RetryFailed();
     try {
         if (board_file_.Present()) {
             ShowBoardFile();
@@ -52,19 +56,29 @@ void BoardPoller::Poll() {
 void BoardPoller::ShowBoardFile() {
     mode_.ClearText();
     try {
-        // Taking the file claims and deletes it in one go, so that a newer file written while
-        // we work is never deleted unread.
-        const std::string file = board_file_.Take();
-        BoardRequest request = ParseBoardFile(file);
+        // Taking the file claims it first, so that a newer file written while we work is never
+        // deleted unread. The record is on the disk before the file goes: a kill or a power cut
+        // in between finds the text in the record, and the file again (the same text, its time
+        // still counted from the record).
+        BoardRequest request;
+        platform::Millis since = text_since_;
+        board_file_.Take([&](const std::string& file) {
+            request = ParseBoardFile(file);
+            if (request.back_to_slides) {
+                record_.Clear();
+                return;
+            }
+            if (mode_.Current() != Mode::Text) {
+                since = clock_.Now();
+            }
+            record_.Keep(file, since);
+        });
+        earlier_text_.reset();
         if (request.back_to_slides) {
             mode_.EnterSlides();
-            record_.Clear();
         } else {
-            if (mode_.Current() != Mode::Text) {
-                text_since_ = clock_.Now();
-            }
+            text_since_ = since;
             mode_.EnterText(std::move(request.text));
-            record_.Keep(file, text_since_);
         }
     } catch (const std::exception&) {
         // The writer is still at work, or the file went away: the next poll tries again.
@@ -72,7 +86,7 @@ void BoardPoller::ShowBoardFile() {
 }
 
 void BoardPoller::ShowRecordedText(platform::Millis text_mode_millis) {
-    const std::optional<BoardRecord::Recalled> recalled = record_.Recall(clock_.Now());
+    const std::optional<BoardRecord::Recalled> recalled = std::exchange(earlier_text_, {});
     if (!recalled) {
         return;
     }

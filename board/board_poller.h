@@ -43,7 +43,8 @@ class BoardPoller {
                 const std::string& state_folder = {});
 
     // At start: the board text that an earlier run of the program showed, if its time of
-    // `text_mode_millis` has not run out, for the rest of that time.
+    // `text_mode_millis` has not run out, for the rest of that time. A board file taken since
+    // this poller was made (while the settings box was open) replaced that text: nothing then.
     void ShowRecordedText(platform::Millis text_mode_millis);
 
     // The poll of the board file: one existence test, and ShowBoardFile when the file is
@@ -61,7 +62,8 @@ class BoardPoller {
     void ReturnToSlides();
 
     // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest).
-    bool MayRest() { return board_file_.MayRest(); }
+    // A record that could not be written or removed keeps the polls going, to retry it.
+    bool MayRest() { return board_file_.MayRest() && !record_.Failed(); }
     // Reads the watch's news at once (tests on virtual time).
     void DrainNews() { board_file_.DrainNews(); }
 
@@ -73,6 +75,9 @@ class BoardPoller {
     const platform::Clock& clock_;
     platform::DroppedFile board_file_;
     BoardRecord record_;
+    // The record an earlier run left, read when this poller was made: once a board file is
+    // taken, the record is this run's own.
+    std::optional<BoardRecord::Recalled> earlier_text_;
     // When the text on screen appeared: 120 s from then, whatever texts replaced it.
     platform::Millis text_since_ = 0;
 };

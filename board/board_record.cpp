@@ -50,24 +50,45 @@ std::string BoardRecord::TextOf(const Recalled& record) const {
 }
 
 void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_at) {
-    if (path_.empty()) {
-        return;
-    }
-    const int error = platform::WriteRecordFile(path_, TextOf({file_text, appeared_at}));
-    if (error == 0) {
-        failure_told_ = false;
-    } else if (!failure_told_) {
-        failure_told_ = true;
-        platform::LogLine("cannot record the board text in \"" + path_ + "\" (" +
-                          platform::WriteErrorText(error) +
-                          "); after a restart the slides show instead");
+    if (!path_.empty()) {
+        Write(TextOf({file_text, appeared_at}));
     }
 }
 
 void BoardRecord::Clear() {
     if (!path_.empty()) {
+        Write(std::nullopt);
+    }
+}
+
+void BoardRecord::RetryFailed() {
+    if (failed_) {
+        Write(std::optional<std::string>(wanted_));
+    }
+}
+
+void BoardRecord::Write(const std::optional<std::string>& text) {
+    const int error =
+        text ? platform::WriteRecordFile(path_, *text) : platform::RemoveRecordFile(path_);
+    if (error == 0) {
+        failed_ = false;
+        return;
+    }
+    if (text) {
+        // An older record must not bring another text back after a restart.
         platform::RemoveRecordFile(path_);
     }
+    if (!failed_) {
+        platform::LogLine((text ? "cannot record the board text in \"" + path_ + "\" (" +
+                                      platform::WriteErrorText(error) +
+                                      "); after a restart the slides show instead"
+                                : "cannot remove the board record \"" + path_ + "\" (" +
+                                      platform::SystemErrorText(error) +
+                                      "); after a restart its text would show again") +
+                          "; retried");
+    }
+    failed_ = true;
+    wanted_ = text;
 }
 
 std::optional<BoardRecord::Recalled> BoardRecord::Recall(platform::Millis now) {

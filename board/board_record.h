@@ -19,10 +19,16 @@ class BoardRecord {
     // folder: nothing is recorded.
     BoardRecord(const std::string& folder, std::string boot_id, const std::string& board_file);
 
-    // The file's text and when it appeared. A failure is said on standard error once, until a
-    // record is written again; the display goes on all the same.
+    // The file's text and when it appeared. A failure is logged once, until a record is
+    // written again, and retried (RetryFailed); meanwhile no older record is left to show
+    // another text after a restart. The display goes on all the same.
     void Keep(const std::string& file_text, platform::Millis appeared_at);
+    // No text to show after a restart. A failure is logged once and retried (RetryFailed).
     void Clear();
+    // Tries again a Keep or Clear that failed.
+    void RetryFailed();
+    // True while a Keep or Clear has failed and is not yet done.
+    bool Failed() const { return failed_; }
 
     struct Recalled {
         std::string file_text;
@@ -35,9 +41,14 @@ class BoardRecord {
   private:
     std::string TextOf(const Recalled& record) const;
 
+    // Makes the record hold `text`, or removes it (none).
+    void Write(const std::optional<std::string>& text);
+
     std::string path_;  // empty: nothing is recorded
     std::string boot_id_;
-    bool failure_told_ = false;
+    // What a failed Keep or Clear wanted the record to hold (none: no record).
+    bool failed_ = false;
+    std::optional<std::string> wanted_;
 };
 
 }  // namespace board

@@ -67,10 +67,14 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
 }
 
 void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
-    record_ = KeptFileRecord(folder, public_path_);
+    record_ = KeptFileRecord(folder, public_path_, private_path_);
     if (const std::optional<FileIdentity> recalled = record_.Recalled()) {
         kept_ = recalled;
-        Settle();
+        // A claim left behind is taken first all the same (or deleted, if it is the kept file
+        // itself): only then does the kept file's turn come.
+        if (state_ != State::Claimed) {
+            Settle();
+        }
     }
 }
 
@@ -81,14 +85,20 @@ void DroppedFile::WatchFolder(std::function<void()> news) {
 // ---- Looking -------------------------------------------------------------------------------
 
 bool DroppedFile::Present() {
+    if (folder_unsynced_) {
+        SyncFolder();
+    }
     if (state_ == State::Kept) {
         RetryDeletingKeptFile();
     }
     if (state_ == State::Claimed) {
-        if (AnythingAt(private_path_)) {
+        if (ClaimIsKeptFile()) {
+            DeleteKeptClaim();  // carried out already: it only has to go
+        } else if (AnythingAt(private_path_)) {
             return true;
+        } else {
+            Settle();  // the claim went (by hand): the public name is next
         }
-        Settle();  // the claim went (by hand): the public name is next
     }
     const std::optional<FileIdentity> identity = NewRequest();
     if (!identity && OddThingAt(public_path_)) {
@@ -106,7 +116,7 @@ bool DroppedFile::Present() {
 bool DroppedFile::MayRest() {
     // The news first: a file that comes after this look is told again.
     return watch_ && watch_->Watching() && !watch_->TakeNews() && state_ == State::Idle &&
-           !AnythingAt(public_path_);
+           !folder_unsynced_ && !AnythingAt(public_path_);
 }
 
 std::optional<FileIdentity> DroppedFile::NewRequest() const {
@@ -129,15 +139,15 @@ bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
 
 // ---- Taking --------------------------------------------------------------------------------
 
-std::string DroppedFile::Take() {
-    return TakeAny(Finish::Delete);
+std::string DroppedFile::Take(const BeforeDelete& before_delete) {
+    return TakeAny(Finish::Delete, before_delete);
 }
 
 std::string DroppedFile::TakeAndHold() {
-    return TakeAny(Finish::Hold);
+    return TakeAny(Finish::Hold, {});
 }
 
-std::string DroppedFile::TakeAny(Finish finish) {
+std::string DroppedFile::TakeAny(Finish finish, const BeforeDelete& before_delete) {
     held_ = false;
     from_earlier_run_ = false;
     if (state_ == State::Claimed) {
@@ -148,7 +158,7 @@ std::string DroppedFile::TakeAny(Finish finish) {
             SetAside("it is no regular file");
         } else if (!(kept_ && kept_->SameVersion(identity))) {
             try {
-                std::string content = TakeClaim(finish);
+                std::string content = TakeClaim(finish, before_delete);
                 claim_busy_since_.reset();
                 return content;
             } catch (const FileInUse&) {
@@ -163,16 +173,16 @@ std::string DroppedFile::TakeAny(Finish finish) {
     if (!NewRequest()) {
         throw FileError("No request to take");
     }
-    return TakePublic(finish);
+    return TakePublic(finish, before_delete);
 }
 
-std::string DroppedFile::TakeClaim(Finish finish) {
+std::string DroppedFile::TakeClaim(Finish finish, const BeforeDelete& before_delete) {
     std::optional<OpenFile> file;
     Open(Source::Claim, file);
-    return ReadAndFinish(*file, Source::Claim, finish);
+    return ReadAndFinish(*file, Source::Claim, finish, before_delete);
 }
 
-std::string DroppedFile::TakePublic(Finish finish) {
+std::string DroppedFile::TakePublic(Finish finish, const BeforeDelete& before_delete) {
     claim_left_behind_ = false;
     ClaimOutcome outcome;
     {
@@ -180,12 +190,13 @@ std::string DroppedFile::TakePublic(Finish finish) {
         Open(Source::Public, file);
         outcome = ClaimOpened(*file);
         if (outcome != ClaimOutcome::Superseded) {
-            return ReadAndFinish(
-                *file, outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public, finish);
+            return ReadAndFinish(*file,
+                                 outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public,
+                                 finish, before_delete);
         }
     }
     // The private name holds a newer version than the one opened, which is closed now.
-    return TakeClaim(finish);
+    return TakeClaim(finish, before_delete);
 }
 
 void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
@@ -231,7 +242,8 @@ DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
     return ClaimOutcome::InPlace;
 }
 
-std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish finish) {
+std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish finish,
+                                       const BeforeDelete& before_delete) {
     std::string content;
     try {
         file.ReadAll(content);
@@ -248,6 +260,9 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
     }
     if (source == Source::Claim) {
         content = RequestOfClaim(std::move(content));
+    }
+    if (before_delete) {
+        before_delete(content);
     }
     failing_.reset();
     failures_ = 0;
@@ -321,8 +336,23 @@ void DroppedFile::Release() {
                 "); it is carried out again at the next take");
         return;
     }
-    SyncFolderOf(private_path_);
+    // Until the folder is on the disk, a power cut could bring the claim back: retried at each
+    // look.
+    folder_unsynced_ = true;
+    SyncFolder();
     Settle();
+}
+
+void DroppedFile::SyncFolder() {
+    const int error = SyncFolderOf(private_path_);
+    if (error == 0) {
+        folder_unsynced_ = false;
+        sync_failure_logged_ = false;
+    } else if (!sync_failure_logged_) {
+        sync_failure_logged_ = true;
+        LogLine("cannot sync the folder of \"" + private_path_ + "\" (" + SystemErrorText(error) +
+                "); retried, and until then a power cut may bring a finished request back");
+    }
 }
 
 void DroppedFile::Delete(Source source, const OpenFile& file) {
@@ -458,14 +488,33 @@ void DroppedFile::RetryDeletingKeptFile() {
     if (!RenameIfFree(public_path_, private_path_)) {
         return;  // the folder still refuses
     }
-    FileIdentity claimed;
-    const bool same = IdentityOf(private_path_, claimed) && claimed.SameVersion(*kept_);
-    Forget();
-    if (same) {
-        ::unlink(private_path_.c_str());
+    state_ = State::Claimed;
+    if (ClaimIsKeptFile()) {
+        DeleteKeptClaim();
     } else {
-        state_ = State::Claimed;  // a newer request took its place: taken at the next call
+        Forget();  // a newer request took its place: taken at the next call
     }
+}
+
+bool DroppedFile::ClaimIsKeptFile() const {
+    FileIdentity claimed;
+    return kept_ && IdentityOf(private_path_, claimed) && claimed.SameVersion(*kept_);
+}
+
+void DroppedFile::DeleteKeptClaim() {
+    if (::unlink(private_path_.c_str()) != 0 && errno != ENOENT) {
+        // It stays the kept file, in the record too: never carried out again, and deleted at a
+        // later look; a newer request at the public name replaces it when it is claimed.
+        if (!delete_failure_logged_) {
+            delete_failure_logged_ = true;
+            LogLine("cannot delete \"" + private_path_ + "\" (" + SystemErrorText(errno) +
+                    "); retried, and it is not carried out again");
+        }
+        return;
+    }
+    delete_failure_logged_ = false;
+    Forget();
+    Settle();
 }
 
 void DroppedFile::Settle() {

@@ -101,10 +101,15 @@ class DroppedFile {
         }
     }
 
+    // What the caller does with a request it has read, before its file goes: a record that
+    // must outlive the file is written here. What it throws leaves the file to the next take.
+    using BeforeDelete = std::function<void(const std::string& content)>;
+
     // Takes the oldest request and returns its content; the file is gone afterwards (or Kept).
-    // Throws FileInUse while a writer is at work (try again later) and FileError when there is
-    // nothing to take or the file cannot be opened or read.
-    std::string Take();
+    // `before_delete` runs once the content is read and before the file goes. Throws FileInUse
+    // while a writer is at work (try again later) and FileError when there is nothing to take
+    // or the file cannot be opened or read.
+    std::string Take(const BeforeDelete& before_delete = {});
 
     // Takes the oldest request as Take does, but holds it: it stays under the private name,
     // synced to the disk with its folder, while the caller carries it out, and is taken again
@@ -144,12 +149,13 @@ class DroppedFile {
     enum class Finish { Delete, Hold };
 
     // Taking.
-    std::string TakeAny(Finish finish);
-    std::string TakeClaim(Finish finish);
-    std::string TakePublic(Finish finish);
+    std::string TakeAny(Finish finish, const BeforeDelete& before_delete);
+    std::string TakeClaim(Finish finish, const BeforeDelete& before_delete);
+    std::string TakePublic(Finish finish, const BeforeDelete& before_delete);
     void Open(Source source, std::optional<OpenFile>& file);
     ClaimOutcome ClaimOpened(const OpenFile& file);
-    std::string ReadAndFinish(OpenFile& file, Source source, Finish finish);
+    std::string ReadAndFinish(OpenFile& file, Source source, Finish finish,
+                              const BeforeDelete& before_delete);
     // A claim's text as the request it stands for: a rest that CutDownTo wrote loses its
     // frame. Throws FileError (the claim set aside) for one that cannot be a request.
     std::string RequestOfClaim(std::string text);
@@ -173,6 +179,12 @@ class DroppedFile {
     void Keep(const FileIdentity& identity);
     void Forget();
     void RetryDeletingKeptFile();
+    // The private name holds the kept file itself (moved there to be deleted, or left there by
+    // an earlier run): a request carried out already.
+    bool ClaimIsKeptFile() const;
+    void DeleteKeptClaim();
+    // Syncs the folder after a claim went; a failure is logged once and retried at each look.
+    void SyncFolder();
     // Out of a claim or a block: Kept while a kept file is known, Idle otherwise.
     void Settle();
 
@@ -191,7 +203,7 @@ class DroppedFile {
     State state_ = State::Idle;
     // While Kept: the version taken that the folder kept.
     std::optional<FileIdentity> kept_;
-    KeptFileRecord record_{"", ""};
+    KeptFileRecord record_{"", "", ""};
     // While Claimed: the claim that failed last, how many takes in a row it failed, and since
     // when it has been found open by a writer.
     std::optional<FileIdentity> failing_;
@@ -209,6 +221,10 @@ class DroppedFile {
     Millis last_look_at_ = 0;
     Tally tally_;
     std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
+    // A claim's removal is not yet on the disk.
+    bool folder_unsynced_ = false;
+    bool sync_failure_logged_ = false;
+    bool delete_failure_logged_ = false;
 };
 
 }  // namespace platform

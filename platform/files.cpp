@@ -152,10 +152,14 @@ int WriteRecordFile(const std::string& path, std::string_view content) {
     return error;
 }
 
-void RemoveRecordFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) {
-        SyncFolderOf(path);
+int RemoveRecordFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return errno;
     }
+    // Synced even when the record was gone already: a removal retried after a failed sync. No
+    // folder: nothing to sync.
+    const int error = SyncFolderOf(path);
+    return error == ENOENT ? 0 : error;
 }
 
 int SyncFolderOf(const std::string& path) {

@@ -102,8 +102,9 @@ int ReplaceWholeFile(const std::string& path, std::string_view content,
 // A record of the program's own, in its state folder: written as ReplaceWholeFile does for a
 // power cut, the folder made first where it is missing. Returns 0 or what ReplaceWholeFile does.
 int WriteRecordFile(const std::string& path, std::string_view content);
-// Removes such a record, the removal synced with its folder.
-void RemoveRecordFile(const std::string& path);
+// Removes such a record, the removal synced with its folder. Returns 0 (also when there was
+// none) or the error number of what failed.
+int RemoveRecordFile(const std::string& path);
 
 // Syncs the folder that holds `path`, so that what was renamed, made or removed in it lately
 // outlives a power cut. Returns 0 or the error number.

@@ -12,8 +12,9 @@ constexpr ReadLimit kRecordLimit{64 * 1024, "a kept file's record"};
 
 }  // namespace
 
-KeptFileRecord::KeptFileRecord(const std::string& folder, const std::string& request_path)
-    : request_path_(request_path) {
+KeptFileRecord::KeptFileRecord(const std::string& folder, const std::string& request_path,
+                               const std::string& claim_path)
+    : request_path_(request_path), claim_path_(claim_path) {
     if (!folder.empty()) {
         // "handled-": the name that records had from the start, which installed systems keep.
         record_path_ = RecordPathFor(folder, "handled", request_path);
@@ -37,9 +38,11 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     const bool whole = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
                                    &recorded.modified_ns) == 3 &&
                        text == TextOf(recorded);
-    const bool same =
-        whole && IdentityOf(request_path_, now) && now.SameVersion(recorded, Devices::Ignored);
-    if (!same) {
+    auto holds_it = [&](const std::string& path) {
+        return !path.empty() && IdentityOf(path, now) &&
+               now.SameVersion(recorded, Devices::Ignored);
+    };
+    if (!whole || !(holds_it(request_path_) || holds_it(claim_path_))) {
         Clear();  // the request went or changed: whatever is there now is new
         return std::nullopt;
     }
@@ -57,8 +60,16 @@ void KeptFileRecord::Record(const FileIdentity& identity) const {
 }
 
 void KeptFileRecord::Clear() {
-    if (!record_path_.empty()) {
-        RemoveRecordFile(record_path_);
+    if (record_path_.empty()) {
+        return;
+    }
+    const int error = RemoveRecordFile(record_path_);
+    if (error == 0) {
+        clear_failure_logged_ = false;
+    } else if (!clear_failure_logged_) {
+        clear_failure_logged_ = true;
+        LogLine("cannot remove the record \"" + record_path_ + "\" (" + SystemErrorText(error) +
+                ")");
     }
 }
 

@@ -13,17 +13,20 @@ namespace platform {
 // program's own (the service's state directory), named after the request's absolute path.
 class KeptFileRecord {
   public:
-    // No folder: nothing is recorded.
-    KeptFileRecord(const std::string& folder, const std::string& request_path);
+    // No folder: nothing is recorded. `claim_path` is where the request is moved to be deleted.
+    KeptFileRecord(const std::string& folder, const std::string& request_path,
+                   const std::string& claim_path = {});
 
-    // The recorded version when the request path still holds it (SameVersion with the
-    // devices ignored: those of a share may change between boots), with the identity the file
-    // has now; otherwise none, and a stale record is removed.
+    // The recorded version when the request path, or the claim path, still holds it
+    // (SameVersion with the devices ignored: those of a share may change between boots), with
+    // the identity the file has now; otherwise none, and a stale record is removed.
     std::optional<FileIdentity> Recalled();
     // Records the version (written whole under a temporary name, synced, then renamed: a power
     // cut leaves the old record or the new one); a failure is said on standard error and
     // otherwise ignored. A record cut short is read as none.
     void Record(const FileIdentity& identity) const;
+    // Removes the record; a failure is logged once (a stale record names a version that no
+    // new request has, so it does no harm).
     void Clear();
 
   private:
@@ -31,6 +34,8 @@ class KeptFileRecord {
 
     std::string record_path_;  // empty: nothing is recorded
     std::string request_path_;
+    std::string claim_path_;
+    bool clear_failure_logged_ = false;
 };
 
 }  // namespace platform

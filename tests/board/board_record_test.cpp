@@ -1,10 +1,16 @@
 #include "board/board_record.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,6 +66,30 @@ TEST(BoardRecord, ARecordCutShortIsNone) {
     EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
     WriteFile(Record(), whole);
     EXPECT_TRUE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
+}
+
+// An "@" whose record the state folder will not let go: logged, retried, and gone once the
+// folder lets it go, so that a restart does not bring the old text back.
+TEST(BoardRecord, ARecordThatCannotBeRemovedIsRetried) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
+    }
+    TempDir dir;
+    BoardRecord("state", "boot-1", "vivod.txt").Keep("old text", 5000);
+    ::chmod(".", 0755);
+    ::chmod("state", 0755);
+    testing_support::AsNobody(
+        [](const std::function<bool()>& halfway) {
+            BoardRecord record("state", "boot-1", "vivod.txt");
+            record.Clear();
+            bool ok = record.Failed() && Exists(Record());
+            record.RetryFailed();
+            ok = ok && record.Failed() && halfway();
+            record.RetryFailed();
+            return ok && !record.Failed() && !Exists(Record());
+        },
+        [] { ::chmod("state", 0777); });
+    EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
 }
 
 }  // namespace

@@ -1,26 +1,61 @@
 #!/usr/bin/env bash
-# An announcement cut short loses nothing: SIGTERM (a stop by the service manager), SIGHUP (a
-# stop through xinit) and the X server going away each end the program within a second, and
-# the claim of the call holds the sounds not yet started. The window stays painted while a sound
-# plays.
+# A call cut short by an orderly stop loses nothing: SIGTERM (a stop by the service manager, an
+# upgrade), SIGHUP (a stop through xinit) and the X server going away each end the program
+# within a second, the window painted to the end, and the claim of the call still holds the
+# sound that was cut. The next start plays it again whole, then the rest: every sound of the
+# call is heard whole in one of the two runs, the cut one at most twice. Stopped in the pause
+# after a sound, the next start repeats nothing.
 source "$(dirname "$0")/common.sh"
+SEGMENTS=$(readlink -f "$2")
 make_folder
 mkdir snd
-sox -n -r 44100 -c 1 snd/long.wav synth 8 sine 440 2>/dev/null
-printf 'CallFile=call.txt\r\nInterval=10\r\nSound0=snd\\long.wav\r\n' > Settings.ini
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/out.raw"
+{
+    printf 'CallFile=call.txt\r\nInterval=10\r\n'
+    for i in 0 1 2 3; do
+        sox -n -r 44100 -c 1 "snd/t$i.wav" synth 1.5 sine $((500 + 200 * i)) 2>/dev/null
+        printf 'Sound%d=snd\\t%d.wav\r\n' "$i" "$i"
+    done
+} > Settings.ini
+export SDL_AUDIODRIVER=disk
+CLAIM=.call.txt.infoscreen-taken
 
-# $1: how the announcement is cut short; $2: the exit status expected.
+# The sounds the claim still holds, as "1 2 3".
+rest() {
+    grep -av '^#infoscreen' "$CLAIM" 2>/dev/null | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'
+}
+# $1: the run's name; the program's own recording and log.
+start_run() {
+    SDL_DISKAUDIOFILE="$WORK/$1.raw" "$BINARY" > "$WORK/$1.log" 2>&1 &
+    APP_PID=$!
+}
+# The sounds of a recording: "whole" or "cut", and the sound's number, one a line.
+heard() {
+    "$SEGMENTS" "$1" | while read -r start end frequency; do
+        local tone
+        tone=$(awk -v f="$frequency" 'BEGIN { printf "%d", (f - 500) / 200 + 0.5 }')
+        if [ $((end - start)) -ge 1300 ]; then echo "whole $tone"; else echo "cut $tone"; fi
+    done
+}
+
+# $1: how the call is cut short; $2: when (in "sound" 1 or in the "pause" after it); $3: the
+# exit status expected.
 cut_short() {
-    local how=$1 expected=$2
-    rm -f .call.txt.infoscreen-taken
+    local how=$1 when=$2 expected=$3 name
+    name=$(echo "$how-$when" | tr ' ' '_')
+    rm -f "$CLAIM" call.txt
     start_x 640x480
-    start_app
+    start_run "$name.1"
     wait_for_window 320 240
-    printf '0\r\n0\r\n_0\r\n' > .tmp && mv .tmp call.txt
+    printf '0\r\n1\r\n2\r\n3\r\n' > .tmp && mv .tmp call.txt
     wait_for '[ ! -e call.txt ]' 5 || fail "$how: the call file was not taken"
-    # The sound lasts 8 s: the window must stay painted while it plays.
-    near "$(pixel 320 240)" 336699 || fail "$how: the window is not painted during the sound"
+    if [ "$when" = sound ]; then
+        # Cut down once sound 0 ended; then a second's pause and sound 1 (1.5 s): its middle.
+        wait_for '[ "$(rest)" = "1 2 3" ]' 10 || fail "$how: sound 0 did not end: $(rest)"
+        sleep 1.75
+    else
+        wait_for '[ "$(rest)" = "2 3" ]' 15 || fail "$how: sound 1 did not end: $(rest)"
+    fi
+    near "$(pixel 320 240)" 336699 || fail "$how: the window is not painted during the call"
     case "$how" in
         SIGTERM | SIGHUP) kill -"${how#SIG}" "$APP_PID" ;;
         "X server ends") kill -KILL "$XVFB_PID" ;;
@@ -32,19 +67,48 @@ cut_short() {
         sleep 0.02
     done
     wait "$APP_PID" || status=$?
-    echo "$how: ended $(( ($(date +%s%N) - start) / 1000000 )) ms later with status $status"
+    echo "$how in the $when: ended $(( ($(date +%s%N) - start) / 1000000 )) ms later with status $status"
+    APP_PID=""
+    [ "$status" = "$expected" ] || fail "$how: status $status, not $expected"
+    local held
+    held=$(rest)
+    if [ "$when" = sound ]; then
+        [ "$held" = "1 2 3" ] || fail "$how: the claim holds \"$held\", not the cut sound and the rest"
+    else
+        [ "$held" = "2 3" ] || fail "$how: the claim holds \"$held\", not the rest"
+    fi
+
+    # The next start plays what the claim holds, and says how many sounds were left.
+    [ "$how" != "X server ends" ] || start_x 640x480
+    start_run "$name.2"
+    wait_for '[ ! -e "$CLAIM" ]' 20 || fail "$how: the rest was not played after the start"
+    wait_for 'grep -q "the rest of a call taken before the restart" "$WORK/$name.2.log"' 10 ||
+        fail "$how: the rest was not said"
+    grep "the rest of a call" "$WORK/$name.2.log"
+    kill -TERM "$APP_PID"
+    wait "$APP_PID" || true
     APP_PID=""
     kill "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
-    # The claim holds the lines not yet played, framed by two lines of the program's own.
-    [ "$(grep -v '^#infoscreen' .call.txt.infoscreen-taken 2>/dev/null)" = $'0\r\n_0\r' ] ||
-        fail "$how: the rest is not held: $(od -c .call.txt.infoscreen-taken 2>&1 | head -4)"
-    [ "$status" = "$expected" ] || fail "$how: status $status, not $expected"
+
+    local first second whole
+    first=$(heard "$WORK/$name.1.raw" | tr '\n' ' ')
+    second=$(heard "$WORK/$name.2.raw" | tr '\n' ' ')
+    echo "$how in the $when: heard before the stop: $first; after the start: $second"
+    whole=$( (heard "$WORK/$name.1.raw"; heard "$WORK/$name.2.raw") | awk '$1 == "whole" { print $2 }' |
+        tr '\n' ' ')
+    [ "$whole" = "0 1 2 3 " ] || fail "$how in the $when: heard whole: $whole, not each sound once"
+    if [ "$when" = sound ]; then
+        [[ "$first" == *"cut 1"* ]] || fail "$how: sound 1 was not cut by the stop: $first"
+    else
+        [[ "$first $second" != *cut* ]] || fail "$how in the pause: a sound was cut: $first $second"
+    fi
 }
 
-cut_short SIGTERM 0
-cut_short SIGHUP 0
-cut_short "X server ends" 1
-grep -q "the connection to the X server was lost" "$WORK/app.log" ||
+cut_short SIGTERM sound 0
+cut_short SIGHUP sound 0
+cut_short SIGTERM pause 0
+cut_short "X server ends" sound 1
+grep -q "the connection to the X server was lost" "$WORK/X_server_ends-sound.1.log" ||
     fail "the lost display was not said"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"

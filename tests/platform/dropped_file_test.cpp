@@ -1,4 +1,5 @@
 #include "platform/dropped_file.h"
+#include "platform/kept_file_record.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/writer_process.h"
 
@@ -26,6 +28,7 @@ using platform::DroppedFile;
 constexpr platform::ReadLimit kBoardFileLimit{64 * platform::kMebibyte, "a board file"};
 constexpr platform::ReadLimit kCallFileLimit{1 * platform::kMebibyte, "a call file"};
 using Step = platform::TakeStep;
+using testing_support::AsNobody;
 using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -216,35 +219,101 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     EXPECT_EQ(file.Take(), "newer");
 }
 
-// Runs `child` in a forked process as the user "nobody" (its result is the test's); the child
-// calls `halfway` to let `between` run in this process (as root) and then goes on.
-void AsNobody(const std::function<bool(const std::function<bool()>& halfway)>& child,
-              const std::function<void()>& between) {
-    int to_parent[2];
-    int to_child[2];
-    ASSERT_EQ(::pipe(to_parent), 0);
-    ASSERT_EQ(::pipe(to_child), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(3);
-        }
-        auto halfway = [&] {
-            char byte = 0;
-            return ::write(to_parent[1], "r", 1) == 1 && ::read(to_child[0], &byte, 1) == 1;
-        };
-        ::_exit(child(halfway) ? 0 : 1);
+// What the caller must record (the board text) is done while the request is claimed, before
+// its file goes; a failure there leaves the request to the next take.
+TEST(DroppedFile, TheCallerActsBeforeTheFileGoes) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    WriteFile("vivod.txt", "text");
+    std::string seen;
+    EXPECT_EQ(file.Take([&](const std::string& content) {
+        seen = content;
+        EXPECT_FALSE(Exists("vivod.txt"));
+        EXPECT_TRUE(Exists(".vivod.txt.infoscreen-taken"));
+    }),
+              "text");
+    EXPECT_EQ(seen, "text");
+    EXPECT_TRUE(NothingLeft());
+
+    WriteFile("vivod.txt", "again");
+    EXPECT_THROW(file.Take([](const std::string&) { throw std::runtime_error("killed"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(file.Present());
+    EXPECT_EQ(file.Take(), "again");
+    EXPECT_TRUE(NothingLeft());
+}
+
+std::string KeptRecord() {
+    return platform::RecordPathFor("state", "handled", "call.txt");
+}
+
+// The public name holds a file that an earlier run carried out but could not delete (recorded
+// as kept), and the private name the rest of a later call: the rest is taken first, then the
+// kept file goes without being carried out again.
+TEST(DroppedFile, AClaimLeftBehindIsTakenFirstBesideAKeptFile) {
+    TempDir dir;
+    platform::ManualClock clock;
+    WriteFile("call.txt", "1\r\n");
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    platform::KeptFileRecord("state", "call.txt").Record(kept);
+    WriteFile(".call.txt.infoscreen-taken", "2\r\n3\r\n");
+
+    DroppedFile file("call.txt", kCallFileLimit, clock);
+    file.KeepRecordOfKeptFileIn("state");
+    ASSERT_TRUE(file.Present());
+    EXPECT_EQ(file.TakeAndHold(), "2\r\n3\r\n");
+    EXPECT_TRUE(file.TakenFromEarlierRun());
+    file.Release();
+    EXPECT_FALSE(file.Present());  // this look deletes the kept file
+    EXPECT_FALSE(Exists("call.txt"));
+    EXPECT_FALSE(Exists(".call.txt.infoscreen-taken"));
+    EXPECT_FALSE(Exists(KeptRecord()));
+    EXPECT_EQ(file.Current(), DroppedFile::State::Idle);
+}
+
+// An earlier run moved a kept file to the private name to delete it and ended before it could
+// (or the folder refused the delete): it is deleted, retried while the folder refuses, and
+// never carried out again; a newer request passes once it has gone.
+TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
     }
-    char byte = 0;
-    ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);
-    between();
-    ASSERT_EQ(::write(to_child[1], "g", 1), 1);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) {
-        ::close(fd);
-    }
+    TempDir dir;
+    WriteFile("box/call.txt", "1\r\n");
+    platform::FileIdentity kept;
+    ASSERT_TRUE(platform::IdentityOf("box/call.txt", kept));
+    std::filesystem::create_directory("state");
+    platform::KeptFileRecord("state", "box/call.txt").Record(kept);
+    ASSERT_EQ(std::rename("box/call.txt", "box/.call.txt.infoscreen-taken"), 0);
+    ::chmod(".", 0755);
+    ::chmod("box", 0555);
+    ::chmod("state", 0777);
+    AsNobody(
+        [](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            DroppedFile file("box/call.txt", kCallFileLimit, clock);
+            file.KeepRecordOfKeptFileIn("state");
+            bool ok = !file.Present() && !file.Present();  // refused, retried, not taken
+            ok = ok && halfway();  // the folder may be written now, and a newer call came
+            // Another user's file: no lease, so it is taken once it has been quiet.
+            ok = ok && file.Present();
+            try {
+                file.Take();
+                ok = false;
+            } catch (const platform::FileInUse&) {
+                clock.Advance(platform::kQuietMillis);
+                ok = ok && file.Take() == "2\r\n";
+            }
+            return ok && !Exists("box/.call.txt.infoscreen-taken") &&
+                   !Exists(platform::RecordPathFor("state", "handled", "box/call.txt"));
+        },
+        [] {
+            EXPECT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
+            ::chmod("box", 0777);
+            WriteFile("box/call.txt", "2\r\n");
+        });
 }
 
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)

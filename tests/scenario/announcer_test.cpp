@@ -68,24 +68,39 @@ TEST_F(Announcer, ARunawayFilePlaysAHundredSoundsAndSaysWhatItSkipped) {
 }
 
 // The call stays claimed until its last sound, cut down after each to what is left: ended
-// during a run (SIGTERM, the display gone, or a kill), the claim holds the sounds not yet
-// played, and a new start plays them first, says so, and then the newer call.
-TEST_F(Announcer, WhatIsLeftOfARunIsHeldForTheNextStart) {
+// during a run (SIGTERM, the display gone, or a kill), the claim holds the sound that was cut
+// and those not yet played; ended in a pause, only those not yet played. A new start plays
+// them first, says so, and then the newer call.
+struct Stop {
+    Millis at;
+    const char* rest;
+    friend std::ostream& operator<<(std::ostream& out, const Stop& stop) {
+        return out << "stopped at " << stop.at << " ms";
+    }
+};
+class AnnouncerStopped : public Announcer, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(AnnouncerStopped, WhatIsLeftOfTheRunIsHeldForTheNextStart) {
     Call(500, "1\r\n2\r\n3\r\n");
-    At(1200, [&] {  // during the first sound, 1.0 to 1.5 s: the claim holds the whole call
+    At(1200, [&] {  // the claim holds the whole call while its first sound plays
         EXPECT_TRUE(Exists(".call.txt.infoscreen-taken"));
         EXPECT_FALSE(Exists("call.txt"));
     });
-    At(2000, [&] { app.Terminate(); });  // in the pause after the first sound
+    At(GetParam().at, [&] { app.Terminate(); });
     RunUntil(3000);
     EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 1000}}));
 
     display.reset();
     WriteFile("call.txt", "0\r\n");  // a newer call waits
     platform::DroppedFile next_start("call.txt", announcer::kCallFileLimit, clock);
-    EXPECT_EQ(next_start.TakeAndHold(), "2\r\n3\r\n");
+    EXPECT_EQ(next_start.TakeAndHold(), GetParam().rest);
     EXPECT_TRUE(next_start.TakenFromEarlierRun());
 }
+
+// The first sound plays from 1.0 to 1.5 s, its pause to 2.5 s.
+INSTANTIATE_TEST_SUITE_P(DuringTheSoundOrItsPause, AnnouncerStopped,
+                         ::testing::Values(Stop{1200, "1\r\n2\r\n3\r\n"}, Stop{1500, "2\r\n3\r\n"},
+                                           Stop{2000, "2\r\n3\r\n"}));
 
 TEST_F(Announcer, ARestLeftByAnEndedRunPlaysFirstAndIsSaid) {
     display.reset();

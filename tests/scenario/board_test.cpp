@@ -92,6 +92,31 @@ TEST_F(Board, TheTextComesBackAfterARestartForWhatIsLeftOfItsTime) {
     EXPECT_FALSE(Exists(platform::RecordPathFor("state", "board", "vivod.txt")));
 }
 
+// Killed after the text was recorded and before its file went: the next start shows the text
+// once, for what is left of its 120 s, and the file found again neither blanks it nor starts
+// its time afresh.
+TEST_F(Board, ATextRecordedButNotYetDeletedIsShownOnce) {
+    display.reset();
+    display_settings.state_folder = "state";
+    Start();
+    Board_(5050, "first");
+    RunUntil(40000);
+    display.reset();
+    WriteFile(".vivod.txt.infoscreen-taken", "first");  // the claim, not yet deleted
+    Start();
+    EXPECT_TRUE(TextMode());
+    std::vector<std::string> captions;
+    At(40001, [&] { captions.push_back(display->Views().board_text.Caption()); });
+    At(40201, [&] {
+        EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
+        captions.push_back(display->Views().board_text.Caption());
+    });
+    At(125199, [&] { EXPECT_TRUE(TextMode()); });
+    At(125201, [&] { EXPECT_TRUE(SlideMode()); });
+    RunUntil(125300);
+    EXPECT_EQ(captions, (std::vector<std::string>{"first\r", "first\r"}));
+}
+
 TEST_F(Board, AtSignEndsTextModeAtOnce) {
     Board_(1050, "text");
     Board_(3050, "@");

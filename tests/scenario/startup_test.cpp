@@ -80,10 +80,15 @@ TEST_F(Startup, SlideViewLayoutByScreenSize) {
     EXPECT_LE(display->Views().board_text.GetConstraints().MaxHeight, 0);  // below zero: no limit
 }
 
-TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
+// With the board text recorded for a restart (the state folder, as the service has it) and
+// without: the text taken while the box is open is this run's own, not one to show again.
+class StartupWithoutSettings : public Startup, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartupWithoutSettings, TheBoxComesFirstAndTicksRunInsideIt) {
     WriteDemo();
     std::remove("Settings.ini");
     WriteFile("vivod.txt", "early");
+    display_settings.state_folder = GetParam();
     At(5000, [&] {
         // The box is open, the main window not yet on screen; the board poll has run.
         EXPECT_FALSE(windows.Get(display->Window()).visible);
@@ -91,8 +96,7 @@ TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
         EXPECT_EQ(display->Views().board_text.Caption(), "early\r");
         windows.PressKey(platform::Key::Enter);
     });
-    display = std::make_unique<app::DisplayWindow>(app, sound);
-    display->Show();
+    Start();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Не удалось прочитать файл Settings.ini!");
     EXPECT_EQ(boxes[0].caption, "infoscreen");
@@ -108,7 +112,15 @@ TEST_F(Startup, WithoutSettingsTheBoxComesFirstAndTicksRunInsideIt) {
     EXPECT_EQ(display->Views().frame.Left(), 2020);
     EXPECT_EQ(display->Views().board_text.Caption(), "early\r");
     EXPECT_TRUE(display->Timers().text_mode_timeout.Enabled());
+    // The slides turn under the text until its 120 s from the take (the first poll, at 0.2 s)
+    // are over.
+    At(120199, [&] { EXPECT_EQ(display->Views().board_text.Caption(), "early\r"); });
+    RunUntil(120300);
+    EXPECT_EQ(display->Views().board_text.Caption(), "");
+    EXPECT_FALSE(display->Timers().text_mode_timeout.Enabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordedOrNot, StartupWithoutSettings, ::testing::Values("", "state"));
 
 TEST_F(Startup, MissingBackgroundIsReportedAndTheWindowShownAllTheSame) {
     WriteDemo();
