@@ -103,6 +103,12 @@ int KioskSession::Run() {
             const Clock::time_point restart_at = started + kRestartGap;
             wake = wake ? std::min(*wake, restart_at) : restart_at;
         }
+        // Notices read into Xlib's queue by the last round trip never make the socket
+        // readable: they are taken without sleeping.
+        const bool queued = outputs->QueuedChanges();
+        if (queued) {
+            wake = Clock::now();
+        }
         const platform::Readiness ready = platform::WaitForEither(
             child.SignalFd(), outputs->EventFd(),
             wake ? std::optional<milliseconds>(
@@ -114,7 +120,7 @@ int KioskSession::Run() {
                 return *status;
             }
         }
-        if (ready.second && outputs->TakeChanges()) {
+        if ((ready.second || queued) && outputs->TakeChanges()) {
             last_notice = Clock::now();
             if (!notices_waiting) {
                 notices_waiting = true;
@@ -138,6 +144,9 @@ int KioskSession::Run() {
                               ", the display was laid out for " + pixels::SizeText(laid_out_for) +
                               ": it starts again for it");
             child.Stop(kStopMilliseconds);
+            if (child.TakeSignals().stop_asked) {
+                return child.ExitStatus();  // the session was stopped meanwhile
+            }
             child.Start(program_);
             started = Clock::now();
             laid_out_for = size;

@@ -72,7 +72,10 @@ void ChildProcess::Start(const std::vector<std::string>& argv) {
 void ChildProcess::DrainSignals() {
     signalfd_siginfo info{};
     while (read(signal_fd_, &info, sizeof info) == ssize_t(sizeof info)) {
-        stop_asked_ = stop_asked_ || info.ssi_signo != SIGCHLD;
+        if (info.ssi_signo != SIGCHLD) {
+            stop_asked_ = true;
+            stop_signal_ = int(info.ssi_signo);
+        }
     }
 }
 
@@ -121,6 +124,12 @@ void ChildProcess::Stop(int milliseconds) {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         Reap(true);
+    }
+    // A stop asked while we waited is raised again: the descriptor stays readable until
+    // TakeSignals, so a caller that starts the program again still sees it.
+    if (stop_asked_) {
+        stop_asked_ = false;
+        raise(stop_signal_);
     }
 }
 

@@ -29,6 +29,7 @@ class ChildProcess {
     // Reads the signals that came and reaps the child if it ended.
     Signals TakeSignals();
     // Asks the child to end (SIGTERM) and waits for it, `milliseconds` at most before SIGKILL.
+    // A stop asked of us meanwhile stays to be read: SignalFd is readable after.
     void Stop(int milliseconds);
     // How the last child ended, as a shell tells it: its status, or 128 + the signal.
     int ExitStatus() const { return exit_status_; }
@@ -42,6 +43,7 @@ class ChildProcess {
     int pid_ = 0;
     int exit_status_ = 0;
     bool stop_asked_ = false;
+    int stop_signal_ = 0;  // the last signal that asked for a stop
 };
 
 }  // namespace platform

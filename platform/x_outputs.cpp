@@ -105,6 +105,10 @@ int XOutputs::EventFd() const {
     return ConnectionNumber(display_);
 }
 
+bool XOutputs::QueuedChanges() {
+    return XEventsQueued(display_, QueuedAlready) > 0;
+}
+
 bool XOutputs::TakeChanges() {
     bool changed = false;
     while (XPending(display_) > 0) {

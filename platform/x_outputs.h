@@ -38,8 +38,12 @@ class XOutputs {
     XOutputs(const XOutputs&) = delete;
     XOutputs& operator=(const XOutputs&) = delete;
 
-    // Readable when the server sent something.
+    // Readable when the server sent something. Xlib may already have read it into its queue
+    // during a round trip (Read, Light): ask QueuedChanges before waiting on it.
     int EventFd() const;
+    // True when Xlib holds events already read from the server: TakeChanges takes them
+    // without any wait.
+    bool QueuedChanges();
     // Reads what the server sent; true when an output, a CRTC or the screen changed.
     bool TakeChanges();
     // The outputs now. With `probe` the server asks the hardware again (slow, for the start);
