@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/checksum.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/open_file.h"
@@ -10,8 +11,12 @@
 namespace board {
 namespace {
 
-constexpr std::string_view kHead = "infoscreen board record 1\n";
-constexpr std::string_view kTail = "\nend\n";
+// A record ends with a checksum of all before it ("\nend CHECKSUM\n"). Records of the first
+// form, without one, are still read: those an earlier version wrote before an upgrade.
+constexpr std::string_view kHead = "infoscreen board record 2\n";
+constexpr std::string_view kEnd = "\nend ";
+constexpr std::string_view kFirstHead = "infoscreen board record 1\n";
+constexpr std::string_view kFirstTail = "\nend\n";
 // A board file of the most allowed, and the record's own lines.
 constexpr platform::ReadLimit kRecordLimit{65 * platform::kMebibyte, "a board record"};
 
@@ -44,14 +49,64 @@ BoardRecord::BoardRecord(const std::string& folder, std::string boot_id,
     }
 }
 
-std::string BoardRecord::TextOf(const Recalled& record) const {
-    return std::string(kHead) + boot_id_ + "\n" + std::to_string(record.appeared_at) + "\n" +
-           std::to_string(record.file_text.size()) + "\n" + record.file_text + std::string(kTail);
+namespace {
+
+std::string FieldsOf(const std::string& boot_id, const BoardRecord::Recalled& record);
+
+// The fields after the head, up to the end of the text: the boot, the time and the text's
+// length, each on a line, then the text. None unless they fill `fields` exactly.
+std::optional<BoardRecord::Recalled> ParseFields(std::string_view fields,
+                                                 const std::string& boot_id) {
+    std::size_t at = 0;
+    BoardRecord::Recalled record;
+    std::size_t length = 0;
+    if (NextLine(fields, at) != boot_id || !ReadNumber(NextLine(fields, at), record.appeared_at) ||
+        !ReadNumber(NextLine(fields, at), length) || fields.size() - at != length) {
+        return std::nullopt;
+    }
+    record.file_text = fields.substr(at);
+    // Only the one way of writing each number is ours ("05" is not).
+    if (FieldsOf(boot_id, record) != fields) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::string FieldsOf(const std::string& boot_id, const BoardRecord::Recalled& record) {
+    return boot_id + "\n" + std::to_string(record.appeared_at) + "\n" +
+           std::to_string(record.file_text.size()) + "\n" + record.file_text;
+}
+
+}  // namespace
+
+std::string BoardRecord::Format(const std::string& boot_id, const Recalled& record) {
+    const std::string body = std::string(kHead) + FieldsOf(boot_id, record);
+    return body + std::string(kEnd) + platform::ChecksumText(body) + "\n";
+}
+
+std::optional<BoardRecord::Recalled> BoardRecord::Parse(std::string_view text,
+                                                        const std::string& boot_id) {
+    std::optional<Recalled> record;
+    const std::size_t suffix = kEnd.size() + platform::kChecksumDigits + 1;
+    if (text.starts_with(kHead) && text.size() >= kHead.size() + suffix && text.ends_with("\n")) {
+        const std::string_view body = text.substr(0, text.size() - suffix);
+        const std::string_view end = text.substr(body.size());
+        if (end.starts_with(kEnd) &&
+            end.substr(kEnd.size(), platform::kChecksumDigits) == platform::ChecksumText(body)) {
+            record = ParseFields(body.substr(kHead.size()), boot_id);
+        }
+    } else if (text.starts_with(kFirstHead) &&
+               text.size() >= kFirstHead.size() + kFirstTail.size() && text.ends_with(kFirstTail)) {
+        record = ParseFields(
+            text.substr(kFirstHead.size(), text.size() - kFirstHead.size() - kFirstTail.size()),
+            boot_id);
+    }
+    return record;
 }
 
 void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_at) {
     if (!path_.empty()) {
-        Write(TextOf({file_text, appeared_at}));
+        Write(Format(boot_id_, {file_text, appeared_at}));
     }
 }
 
@@ -101,19 +156,11 @@ std::optional<BoardRecord::Recalled> BoardRecord::Recall(platform::Millis now) {
     } catch (const platform::FileError&) {
         return std::nullopt;  // none (or unreadable: as none)
     }
-    std::size_t at = kHead.size();
-    Recalled record;
-    std::size_t length = 0;
-    const bool whole = text.starts_with(kHead) && NextLine(text, at) == boot_id_ &&
-                       ReadNumber(NextLine(text, at), record.appeared_at) &&
-                       ReadNumber(NextLine(text, at), length) &&
-                       text.size() - at >= length + kTail.size() &&
-                       text.size() - at - length == kTail.size() && text.ends_with(kTail);
-    if (!whole || record.appeared_at > now) {
+    const std::optional<Recalled> record = Parse(text, boot_id_);
+    if (!record || record->appeared_at > now) {
         Clear();  // cut short, of another boot, or from a clock gone wrong
         return std::nullopt;
     }
-    record.file_text = text.substr(at, length);
     return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -33,14 +34,18 @@ class BoardRecord {
     struct Recalled {
         std::string file_text;
         platform::Millis appeared_at = 0;
+        bool operator==(const Recalled&) const = default;
     };
+    // The record's text for `record`, in the boot `boot_id`.
+    static std::string Format(const std::string& boot_id, const Recalled& record);
+    // The record that `text` holds when it is whole, as Format writes it, and of the boot
+    // `boot_id`; none otherwise, never a part of one.
+    static std::optional<Recalled> Parse(std::string_view text, const std::string& boot_id);
     // What was recorded in this boot, if it appeared at or before `now`; a record that is not
     // (or cannot be read as one) is removed.
     std::optional<Recalled> Recall(platform::Millis now);
 
   private:
-    std::string TextOf(const Recalled& record) const;
-
     // Makes the record hold `text`, or removes it (none).
     void Write(const std::optional<std::string>& text);
 

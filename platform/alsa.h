@@ -26,10 +26,26 @@ class HeldAlsaMessages {
 // True when the machine has no sound card at all.
 bool NoSoundCard();
 
-// Devices that may play where ALSA's default device refuses ordinary samples: for each card,
-// its HDMI device (which takes IEC958 subframes only on a Raspberry Pi, and converts to them),
-// then its first device with conversions: "hdmi:CARD=vc4hdmi0,DEV=0",
-// "plughw:CARD=vc4hdmi0,DEV=0".
-std::vector<std::string> AlsaDevicesToTry();
+// A sound card as the choice of a device needs it: its PCM playback devices, which of them
+// go out over HDMI, and which have a TV (or any sink) on the other end.
+struct AlsaCard {
+    std::string id;  // as in "CARD=": "vc4hdmi0", "PCH", "Intel"
+    struct Pcm {
+        int device = 0;  // as in "DEV=" of hw: and plughw:
+        bool hdmi = false;
+        bool connected = false;  // its ELD or jack says a sink is there
+    };
+    std::vector<Pcm> pcms;  // in the order of their numbers
+};
+
+// The sound cards of the machine, read through ALSA's control interface.
+std::vector<AlsaCard> AlsaCards();
+
+// Devices that may play where ALSA's default device refuses ordinary samples, best first: an
+// HDMI port with a TV on it (its "hdmi:" device, which converts to the IEC958 subframes that a
+// Raspberry Pi's HDMI takes, then its plughw:), then each card's first device that is no HDMI
+// port, then the first HDMI port of cards where none says a TV is there (a TV that is off may
+// not say). A card without HDMI is never tried as "hdmi:".
+std::vector<std::string> AlsaDevicesToTry(const std::vector<AlsaCard>& cards);
 
 }  // namespace platform

@@ -10,15 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/claim_text.h"
 #include "platform/log.h"
 
 namespace platform {
 namespace {
-
-// The frame of a rest that CutDownTo writes: a claim that begins with the head but lacks the
-// tail was cut short. Neither line is a request's line of any kind (a number, a text, "@").
-constexpr std::string_view kRestHead = "#infoscreen: the rest of a request\n";
-constexpr std::string_view kRestTail = "#infoscreen: end of the rest\n";
 
 bool AnythingAt(const std::string& path) {
     struct stat info {};
@@ -284,13 +280,13 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
 std::string DroppedFile::RequestOfClaim(std::string text) {
     from_earlier_run_ = claim_left_behind_;
     claim_left_behind_ = false;
-    // A rest that begins with its frame's head, or with a part of it, was written by us.
-    if (text.starts_with(kRestHead) || (!text.empty() && kRestHead.starts_with(text))) {
-        if (text.size() < kRestHead.size() + kRestTail.size() || !text.ends_with(kRestTail)) {
-            SetAside("the rest of a request was cut short while it was written");
-            throw FileError("The rest of a request was cut short");
-        }
-        return text.substr(kRestHead.size(), text.size() - kRestHead.size() - kRestTail.size());
+    ClaimContent claim = ReadClaim(text);
+    if (claim.kind == ClaimContent::Kind::CutShort) {
+        SetAside("the rest of a request was cut short while it was written");
+        throw FileError("The rest of a request was cut short");
+    }
+    if (claim.kind == ClaimContent::Kind::Rest) {
+        return std::move(claim.request);
     }
     if (from_earlier_run_ && text.empty()) {
         SetAside("it was left by an earlier run, empty");
@@ -317,8 +313,7 @@ void DroppedFile::CutDownTo(std::string_view rest) {
     if (!held_) {
         return;
     }
-    const std::string framed = std::string(kRestHead) + std::string(rest) + std::string(kRestTail);
-    if (const int error = ReplaceWholeFile(private_path_, framed, Durability::PowerCut);
+    if (const int error = ReplaceWholeFile(private_path_, FramedRest(rest), Durability::PowerCut);
         error != 0) {
         LogLine("cannot cut the claim \"" + private_path_ + "\" down to what is left (" +
                 WriteErrorText(error) +

@@ -58,7 +58,12 @@ inline constexpr Millis kMaxClaimBusyMillis = 10000;
 //                       or a file that can be neither read nor set aside.
 //   Kept -> Idle        the file changed or went (a new request), was deleted at last, or is
 //                       to be taken again (TakeKeptFileAgain).
-//   Kept -> Claimed     the delete at last found that a newer request had taken its place.
+//   Kept -> Claimed     the kept file was moved to the private name to be deleted, and the
+//                       delete is refused (it is retried at each look and never carried out:
+//                       a claim that is the kept file only has to go), or a newer request
+//                       had taken its place.
+//   Claimed -> Kept     the claim was done, and a kept file waits at the public name (a claim
+//                       left behind stays Claimed when a kept file is found at start).
 //   Idle -> Blocked     an odd thing at the public name could not be set aside (said once).
 //   Blocked -> Idle     it went.
 // A claim that fails kMaxClaimFailures takes in a row, is no regular file, or is held open by

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/checksum.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -31,18 +32,14 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     } catch (const FileError&) {
         return std::nullopt;  // none (or unreadable: as none)
     }
-    FileIdentity recorded;
+    // A record cut short (a power cut while it was written) is as none.
+    const std::optional<FileIdentity> recorded = Parse(text, AbsolutePath(request_path_));
     FileIdentity now;
-    // A record cut short (a power cut while it was written) is as none: it is whole only as
-    // its writer would write it.
-    const bool whole = std::sscanf(text.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
-                                   &recorded.modified_ns) == 3 &&
-                       text == TextOf(recorded);
     auto holds_it = [&](const std::string& path) {
         return !path.empty() && IdentityOf(path, now) &&
-               now.SameVersion(recorded, Devices::Ignored);
+               now.SameVersion(*recorded, Devices::Ignored);
     };
-    if (!whole || !(holds_it(request_path_) || holds_it(claim_path_))) {
+    if (!recorded || !(holds_it(request_path_) || holds_it(claim_path_))) {
         Clear();  // the request went or changed: whatever is there now is new
         return std::nullopt;
     }
@@ -53,7 +50,9 @@ void KeptFileRecord::Record(const FileIdentity& identity) const {
     if (record_path_.empty()) {
         return;
     }
-    if (const int error = WriteRecordFile(record_path_, TextOf(identity)); error != 0) {
+    if (const int error =
+            WriteRecordFile(record_path_, Format(identity, AbsolutePath(request_path_)));
+        error != 0) {
         LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
                 "\" (" + WriteErrorText(error) + "); after a restart it is taken again");
     }
@@ -73,9 +72,39 @@ void KeptFileRecord::Clear() {
     }
 }
 
-std::string KeptFileRecord::TextOf(const FileIdentity& identity) const {
+namespace {
+
+// The record's first form: the version's three numbers and the request's path, a line each.
+// Records now have a head line before them and a line with the checksum of them after; one an
+// earlier version wrote before an upgrade has neither, and is still read.
+constexpr std::string_view kHead = "infoscreen kept request 2\n";
+
+std::string FirstForm(const FileIdentity& identity, const std::string& absolute_path) {
     return std::to_string(identity.inode) + " " + std::to_string(identity.size) + " " +
-           std::to_string(identity.modified_ns) + "\n" + AbsolutePath(request_path_) + "\n";
+           std::to_string(identity.modified_ns) + "\n" + absolute_path + "\n";
+}
+
+}  // namespace
+
+std::string KeptFileRecord::Format(const FileIdentity& identity, const std::string& absolute_path) {
+    const std::string first = FirstForm(identity, absolute_path);
+    return std::string(kHead) + first + ChecksumText(first) + "\n";
+}
+
+std::optional<FileIdentity> KeptFileRecord::Parse(std::string_view text,
+                                                  const std::string& absolute_path) {
+    const bool second = text.starts_with(kHead);
+    const std::string numbers(text.substr(second ? kHead.size() : 0));  // sscanf's terminator
+    FileIdentity recorded;
+    if (std::sscanf(numbers.c_str(), "%lld %lld %lld", &recorded.inode, &recorded.size,
+                    &recorded.modified_ns) != 3) {
+        return std::nullopt;
+    }
+    // Whole only as its writer would write it: the same text again from the numbers read.
+    if (text != (second ? Format(recorded, absolute_path) : FirstForm(recorded, absolute_path))) {
+        return std::nullopt;
+    }
+    return recorded;
 }
 
 }  // namespace platform

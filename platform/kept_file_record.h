@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/open_file.h"
 
@@ -29,9 +30,14 @@ class KeptFileRecord {
     // new request has, so it does no harm).
     void Clear();
 
-  private:
-    std::string TextOf(const FileIdentity& identity) const;
+    // The record's text for `identity` of the request at `absolute_path`.
+    static std::string Format(const FileIdentity& identity, const std::string& absolute_path);
+    // The version that `text` records for the request at `absolute_path` when it is whole, as
+    // Format writes it; none otherwise.
+    static std::optional<FileIdentity> Parse(std::string_view text,
+                                             const std::string& absolute_path);
 
+  private:
     std::string record_path_;  // empty: nothing is recorded
     std::string request_path_;
     std::string claim_path_;

@@ -6,62 +6,87 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace platform {
 namespace {
 
 // The count runs on the thread that holds a budget, while it holds it. The functions are the
 // C library's, which SDL uses by default, so memory taken before they were set is freed the
-// same way.
+// same way. Each block allocated in the count is counted at its usable size and given back at
+// the same size when it is freed or moved; a block from before the count gives nothing back.
 thread_local bool counting = false;
 thread_local std::int64_t budget_left = 0;
 thread_local bool exceeded = false;
+thread_local std::unordered_map<void*, std::size_t> counted;
 
-bool TakeFromBudget(std::size_t bytes) {
-    if (!counting) {
+// True when `bytes` more may be taken; otherwise the budget is exceeded.
+bool Fits(std::size_t bytes) {
+    if (!counting || std::int64_t(bytes) <= budget_left) {
         return true;
     }
-    if (std::int64_t(bytes) > budget_left) {
-        exceeded = true;
-        return false;
-    }
-    budget_left -= std::int64_t(bytes);
-    return true;
+    exceeded = true;
+    return false;
 }
 
-void GiveToBudget(std::size_t bytes) {
-    if (counting) {
-        budget_left += std::int64_t(bytes);
+void Count(void* memory) {
+    if (counting && memory != nullptr) {
+        const std::size_t usable = ::malloc_usable_size(memory);
+        counted[memory] = usable;
+        budget_left -= std::int64_t(usable);
     }
+}
+
+// What the block was counted at (0 for one from before the count), given back.
+std::size_t Uncount(void* memory) {
+    const auto block = counted.find(memory);
+    if (!counting || block == counted.end()) {
+        return 0;
+    }
+    const std::size_t usable = block->second;
+    budget_left += std::int64_t(usable);
+    counted.erase(block);
+    return usable;
 }
 
 void* BoundedMalloc(std::size_t size) {
-    return TakeFromBudget(size) ? std::malloc(size) : nullptr;
+    if (!Fits(size)) {
+        return nullptr;
+    }
+    void* memory = std::malloc(size);
+    Count(memory);
+    return memory;
 }
 
 void* BoundedCalloc(std::size_t count, std::size_t size) {
     if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
         return nullptr;
     }
-    return TakeFromBudget(count * size) ? std::calloc(count, size) : nullptr;
+    if (!Fits(count * size)) {
+        return nullptr;
+    }
+    void* memory = std::calloc(count, size);
+    Count(memory);
+    return memory;
 }
 
 void* BoundedRealloc(void* memory, std::size_t size) {
-    const std::size_t old = memory != nullptr ? ::malloc_usable_size(memory) : 0;
-    if (size > old && !TakeFromBudget(size - old)) {
+    const auto block = counted.find(memory);
+    const std::size_t old = counting && block != counted.end() ? block->second : 0;
+    if (size > old && !Fits(size - old)) {
         return nullptr;
     }
-    void* grown = std::realloc(memory, size);
-    if (size < old) {
-        GiveToBudget(old - size);
+    void* moved = std::realloc(memory, size);
+    if (moved == nullptr && size != 0) {
+        return nullptr;  // the old block stands, counted as it was
     }
-    return grown;
+    Uncount(memory);
+    Count(moved);
+    return moved;
 }
 
 void Free(void* memory) {
-    if (memory != nullptr) {
-        GiveToBudget(::malloc_usable_size(memory));
-    }
+    Uncount(memory);
     std::free(memory);
 }
 
@@ -75,10 +100,12 @@ SdlAllocationBudget::SdlAllocationBudget(std::int64_t bytes) {
     counting = true;
     budget_left = bytes;
     exceeded = false;
+    counted.clear();
 }
 
 SdlAllocationBudget::~SdlAllocationBudget() {
     counting = false;
+    counted.clear();  // what is freed from now on is no longer counted
 }
 
 bool SdlAllocationBudget::Exceeded() const {

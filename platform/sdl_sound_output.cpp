@@ -121,6 +121,11 @@ bool SdlSoundOutput::OpenMixer() {
         return false;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
+    if (!site_device_) {
+        // The default first, every time: the device chosen last may be the one that went.
+        unsetenv("AUDIODEV");
+        chosen_device_.clear();
+    }
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) == 0) {
         return true;
     }
@@ -138,10 +143,11 @@ bool SdlSoundOutput::OpenMixer() {
     if (NoSoundCard()) {
         return Refused("no sound card is there");
     }
-    for (const std::string& device : AlsaDevicesToTry()) {
+    for (const std::string& device : AlsaDevicesToTry(AlsaCards())) {
         // SDL's ALSA output opens the device that AUDIODEV names.
         setenv("AUDIODEV", device.c_str(), 1);
         if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) == 0) {
+            chosen_device_ = device;
             if (device != told_device_) {
                 told_device_ = device;
                 LogLine("ALSA's default sound device refuses the sound (" + refusal +
@@ -312,14 +318,20 @@ double SdlSoundOutput::SecondsOf(const Mix_Chunk& chunk) const {
 std::optional<Millis> SdlSoundOutput::Unheard(const std::string& what) {
     if (!told_unheard_) {
         told_unheard_ = true;
-        const char* device = std::getenv("AUDIODEV");
-        const std::string named = device != nullptr && *device != '\0'
-                                      ? std::string("AUDIODEV=") + device
-                                      : std::string("the default device");
-        LogLine(what + " (" + named + "): " + SDL_GetError() +
+        LogLine(what + " (" + DeviceName() + "): " + SDL_GetError() +
                 "; calls go on unheard, and each tries the device again");
     }
     return std::nullopt;
+}
+
+std::string SdlSoundOutput::DeviceName() const {
+    if (site_device_) {
+        return "AUDIODEV=" + EnvironmentText("AUDIODEV");
+    }
+    if (!chosen_device_.empty()) {
+        return chosen_device_ + ", chosen as ALSA's default refused the sound";
+    }
+    return "the default device";
 }
 
 void SdlSoundOutput::Finish() {

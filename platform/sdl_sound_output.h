@@ -41,6 +41,9 @@ class SdlSoundOutput final : public SoundOutput {
     // A sound that no device plays: said once for each outage, with the device and SDL's
     // reason, so a dead card leaves a trace without filling the journal at every call.
     std::optional<Millis> Unheard(const std::string& what);
+    // The device in use as a log line names it: the site's AUDIODEV, the one chosen where
+    // ALSA's default refused, or the default.
+    std::string DeviceName() const;
     void CloseDevice();
     Mix_Chunk* LoadChime();
     Mix_Chunk* LoadFile(const std::string& name);
@@ -54,7 +57,8 @@ class SdlSoundOutput final : public SoundOutput {
 
     // AUDIODEV was set by the site: that device only.
     bool site_device_ = false;
-    std::string told_device_;  // the device said to play instead of ALSA's default
+    std::string told_device_;    // the device said to play instead of ALSA's default
+    std::string chosen_device_;  // the device that plays instead of ALSA's default, if any
     bool open_ = false;
     unsigned device_ = 0;
     int frequency_ = 0;

@@ -64,6 +64,18 @@ TEST(BoardRecord, ARecordCutShortIsNone) {
     }
     WriteFile(Record(), whole + "x");
     EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
+    // A byte damaged anywhere (the text's own included) is caught by the record's checksum.
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        std::string damaged = whole;
+        damaged[at] ^= 0x04;
+        EXPECT_FALSE(BoardRecord::Parse(damaged, "boot-1")) << at;
+    }
+    // A record written by an earlier version, without a checksum, is still read.
+    const std::string first = "infoscreen board record 1\nboot-1\n5000\n6\nline 1\nend\n";
+    WriteFile(Record(), first);
+    const auto recalled = BoardRecord("state", "boot-1", "vivod.txt").Recall(9000);
+    ASSERT_TRUE(recalled);
+    EXPECT_EQ(recalled->file_text, "line 1");
     WriteFile(Record(), whole);
     EXPECT_TRUE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
 }

@@ -21,3 +21,10 @@ cp "$text/board.txt" board_fuzz/board.txt
 cp "$text/bom.txt" board_fuzz/bom.txt
 printf 'Mon-Fri 08:00-20:00, Sat 09:00-15:00' >hours_fuzz/week.txt
 printf 'sat-MON 20:00-02:00,Sun 00:00-24:00' >hours_fuzz/round.txt
+# The records of our own, in the first form an earlier version wrote (the second carries a
+# checksum: each target writes and reads that one from its input itself).
+mkdir -p board_record_fuzz claim_fuzz kept_record_fuzz
+printf 'infoscreen board record 1\n0b6e2a55-boot\n5000\n8\nA-015\r\n3\nend\n' >board_record_fuzz/first.txt
+printf '#infoscreen: the rest of a request\n2\r\n3\r\n#infoscreen: end of the rest\n' >claim_fuzz/rest.txt
+cp "$text/call.txt" claim_fuzz/call.txt
+printf '1835011 3 1734520000123456789\n/var/lib/infoscreen/call.txt\n' >kept_record_fuzz/first.txt

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-20}
-targets=(jpeg_fuzz text_fuzz settings_fuzz board_fuzz hours_fuzz)
+targets=(jpeg_fuzz text_fuzz settings_fuzz board_fuzz hours_fuzz board_record_fuzz claim_fuzz
+    kept_record_fuzz)
 # INFOSCREEN_CMAKE_ARGS: more arguments for cmake (./test passes the compiler cache).
 # shellcheck disable=SC2086
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

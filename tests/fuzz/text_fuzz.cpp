@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes to the text parsers of outside input: line splitting, the integer
 // conversion, the call-file line rule, the board caption, the caption layout and the display
-// encoding.
+// encoding. What is shown is always valid UTF-8, valid UTF-8 is shown as it is, and a path's
+// strict conversion, where there is one, is the text shown.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "announcer/call_announcer.h"
@@ -23,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string caption = board::BoardText(lines);
     toolkit::CaptionLineCount(caption);
     toolkit::PrepareCaptionLine(text);
-    platform::DecodeUtf8(platform::DisplayUtf8(text));
+    const std::string shown = platform::DisplayUtf8(text);
+    platform::DecodeUtf8(shown);
+    if (!platform::IsValidUtf8(shown) || (platform::IsValidUtf8(text) && shown != text)) {
+        std::abort();
+    }
+    if (const std::optional<std::string> strict = platform::StrictUtf8(text)) {
+        if (*strict != shown) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -70,6 +70,18 @@ TEST(KeptFileRecord, ARecordCutShortIsNone) {
     }
     WriteFile(record, whole);
     EXPECT_TRUE(platform::KeptFileRecord("state", "call.txt").Recalled());
+    // Damaged anywhere, it is none too.
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        std::string damaged = whole;
+        damaged[at] ^= 0x04;
+        EXPECT_FALSE(platform::KeptFileRecord::Parse(damaged, platform::AbsolutePath("call.txt")))
+            << at;
+    }
+    // A record written by an earlier version, without its head and checksum, is still read.
+    WriteFile(record, std::to_string(kept.inode) + " " + std::to_string(kept.size) + " " +
+                          std::to_string(kept.modified_ns) + "\n" +
+                          platform::AbsolutePath("call.txt") + "\n");
+    EXPECT_TRUE(platform::KeptFileRecord("state", "call.txt").Recalled());
 }
 
 }  // namespace
