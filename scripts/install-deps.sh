@@ -31,7 +31,7 @@ packages=(
     fonts-comic-neue fonts-dejavu-core
     libgtest-dev libbenchmark-dev
     xvfb x11-utils xdotool imagemagick sox espeak-ng
-    clang clang-format libclang-rt-14-dev
+    clang clang-format
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
     libx11-dev libxfixes-dev libxrandr-dev libasound2-dev python3
     # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a
@@ -43,16 +43,23 @@ packages=(
     qemu-system-x86 qemu-utils e2fsprogs
 )
 fi
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# Installs those of the named packages that are missing.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}"
+}
+install_missing "${packages[@]}"
+if [ "${1:-}" != arm64 ]; then
+    # clang's sanitizer runtime (LeakSanitizer, ThreadSanitizer, libFuzzer) is packaged by the
+    # version of the release's clang: 14 on Debian 12, 19 on Debian 13.
+    install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"

@@ -94,10 +94,12 @@ in_container timeout 150 systemctl start infoscreen.service ||
 [ "$(show ActiveState)/$(show SubState)" = active/running ] ||
     fail "not running: $(show ActiveState)/$(show SubState)"
 
-# Which process said READY=1 and WATCHDOG=1, from systemd's own log.
+# Which process said READY=1 and WATCHDOG=1, from systemd's own log: "from PID 274
+# (READY=1)" as systemd 252 (Debian 12) writes it, "from PID 274: READY=1" as 257 (Debian 13).
 notifications() {
     in_container journalctl -u infoscreen.service -o cat --no-pager |
-        sed -n "s/.*Got notification message from PID \([0-9]*\) (\(.*\)).*/\1 \2/p"
+        sed -n -e "s/.*Got notification message from PID \([0-9]*\) (\(.*\)).*/\1 \2/p" \
+            -e "s/.*Got notification message from PID \([0-9]*\): \(.*\)/\1 \2/p"
 }
 program_pid() {
     in_container pgrep -x infoscreen | head -1
