@@ -41,22 +41,7 @@ void CallAnnouncer::PlayAll() {
     if (values_.call_file_name.empty()) {
         return;
     }
-    if (call_file_name_ != values_.call_file_name) {
-        call_file_name_ = values_.call_file_name;
-        call_file_.reset();
-        if (const auto path = platform::LocalPath(call_file_name_)) {
-            call_file_ =
-                std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
-            call_file_->KeepRecordOfKeptFileIn(state_folder_);
-            if (news_) {
-                call_file_->WatchFolder(news_);
-            }
-        } else {
-            platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +
-                              "\" has a byte that is no character in Windows-1251; no call "
-                              "file is read until the settings name another");
-        }
-    }
+    FollowCallFileName();
     if (!call_file_ || !call_file_->Present()) {
         return;
     }
@@ -66,41 +51,59 @@ void CallAnnouncer::PlayAll() {
     toolkit::LineBuffer lines;
     lines.SetText(call_file_->TakeAndHold());
     const bool rest_of_earlier_run = call_file_->TakenFromEarlierRun();
-    std::size_t played = 0;
-    bool ended_early = false;
+    const CallRun run = PlayLines(lines);
+    if (rest_of_earlier_run) {
+        platform::LogLine("the rest of a call taken before the restart: " +
+                          std::to_string(run.played) + (run.played == 1 ? " sound" : " sounds"));
+    }
+    if (!run.ended_early) {
+        call_file_->Release();
+    }
+}
+
+void CallAnnouncer::FollowCallFileName() {
+    if (call_file_name_ == values_.call_file_name) {
+        return;
+    }
+    call_file_name_ = values_.call_file_name;
+    call_file_.reset();
+    const std::optional<std::string> path = platform::LocalPath(call_file_name_);
+    if (!path) {
+        platform::LogLine("the call file's name \"" + platform::DisplayUtf8(call_file_name_) +
+                          "\" has a byte that is no character in Windows-1251; no call "
+                          "file is read until the settings name another");
+        return;
+    }
+    call_file_ = std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
+    call_file_->KeepRecordOfKeptFileIn(state_folder_);
+    if (news_) {
+        call_file_->WatchFolder(news_);
+    }
+}
+
+CallAnnouncer::CallRun CallAnnouncer::PlayLines(const toolkit::LineBuffer& lines) {
+    CallRun run;
     for (std::size_t i = 0; i < lines.Count(); ++i) {
-        if (loop_.Quitting()) {
-            ended_early = true;  // the claim holds what has not started yet
-            break;
-        }
-        auto number = SoundNumber(lines.Line(i));
+        const std::optional<std::int32_t> number = SoundNumber(lines.Line(i));
         // A line that selects no sound plays nothing and gets no pause; the run goes on.
         if (!number || *number < 0 || std::size_t(*number) >= values_.sound_files.size()) {
             continue;
         }
-        if (played == kMaxSoundsPerCall) {
+        if (run.played == kMaxSoundsPerCall) {
             // No ticks run while sounds play: a runaway file must not mute the board for days.
             platform::LogLine("call file: played " + std::to_string(kMaxSoundsPerCall) +
                               " sounds; lines " + std::to_string(i + 1) + " to " +
                               std::to_string(lines.Count()) + " are skipped");
             break;
         }
-        if (played == 0 && before_call_) {
-            if (const platform::Millis lead = before_call_(); lead > 0) {
-                loop_.WaitWithoutTicks(loop_.Now() + lead);
-                if (loop_.Quitting()) {
-                    ended_early = true;
-                    break;
-                }
-            }
-        }
-        if (!Play(values_.sound_files[std::size_t(*number)])) {
-            // Stopped in the middle of this sound: the claim still holds it, so the next start
-            // plays it again whole, then the rest.
-            ended_early = true;
+        // Stopped before this sound, or in the middle of it: the claim still holds it, so the
+        // next start plays it (again whole), then the rest.
+        if (loop_.Quitting() || (run.played == 0 && !WaitForScreen()) ||
+            !Play(values_.sound_files[std::size_t(*number)])) {
+            run.ended_early = true;
             break;
         }
-        ++played;
+        ++run.played;
         if (i + 1 < lines.Count()) {
             call_file_->CutDownTo(RestFrom(lines, i + 1));
         } else {
@@ -108,13 +111,16 @@ void CallAnnouncer::PlayAll() {
         }
         loop_.WaitWithoutTicks(loop_.Now() + kPauseAfterSound);
     }
-    if (rest_of_earlier_run) {
-        platform::LogLine("the rest of a call taken before the restart: " + std::to_string(played) +
-                          (played == 1 ? " sound" : " sounds"));
+    return run;
+}
+
+bool CallAnnouncer::WaitForScreen() {
+    if (before_call_) {
+        if (const platform::Millis lead = before_call_(); lead > 0) {
+            loop_.WaitWithoutTicks(loop_.Now() + lead);
+        }
     }
-    if (!ended_early) {
-        call_file_->Release();
-    }
+    return !loop_.Quitting();
 }
 
 std::string CallAnnouncer::RestFrom(const toolkit::LineBuffer& lines, std::size_t first_line) {

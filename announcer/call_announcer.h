@@ -69,7 +69,19 @@ class CallAnnouncer {
     }
 
   private:
+    // What became of a call's lines.
+    struct CallRun {
+        std::size_t played = 0;
+        bool ended_early = false;  // the program is ending: the claim holds what is left
+    };
+
     void PlayAll();
+    // A new call file's name in the settings: the channel for it.
+    void FollowCallFileName();
+    CallRun PlayLines(const toolkit::LineBuffer& lines);
+    // Before a call's first sound: waits as long as the screen asks to wake (HDMI sound needs
+    // the picture). False when the program began to end meanwhile.
+    bool WaitForScreen();
     static std::string RestFrom(const toolkit::LineBuffer& lines, std::size_t first_line);
     // Plays the sound to its end; false when the program began to end before it did.
     bool Play(const std::string& name);
