@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -50,7 +51,7 @@ std::string WhatFailed(const std::exception_ptr& error) {
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
                          WriterCheck check, TakeObserver after_step)
     : public_path_(path),
-      private_path_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
+      claim_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
       refused_path_(HiddenNameBeside(public_path_, ".infoscreen-refused")),
       limit_(limit),
       clock_(clock),
@@ -58,12 +59,12 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
       after_step_(std::move(after_step)),
       leases_work_(check == WriterCheck::Lease) {
     // A claim left by an earlier run is still a request.
-    claim_left_behind_ = AnythingAt(private_path_);
-    state_ = claim_left_behind_ ? State::Claimed : State::Idle;
+    claim_left_behind_ = AnythingAt(claim_.Path());
+    state_ = claim_left_behind_ ? State::Claimed : State::Idle;  // the first state, no move
 }
 
 void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
-    record_ = KeptFileRecord(folder, public_path_, private_path_);
+    record_ = KeptFileRecord(folder, public_path_, claim_.Path());
     if (const std::optional<FileIdentity> recalled = record_.Recalled()) {
         kept_ = recalled;
         // A claim left behind is taken first all the same (or deleted, if it is the kept file
@@ -81,8 +82,8 @@ void DroppedFile::WatchFolder(std::function<void()> news) {
 // ---- Looking -------------------------------------------------------------------------------
 
 bool DroppedFile::Present() {
-    if (folder_unsynced_) {
-        SyncFolder();
+    if (claim_.FolderBehind()) {
+        claim_.SyncFolder();
     }
     if (state_ == State::Kept) {
         RetryDeletingKeptFile();
@@ -90,7 +91,7 @@ bool DroppedFile::Present() {
     if (state_ == State::Claimed) {
         if (ClaimIsKeptFile()) {
             DeleteKeptClaim();  // carried out already: it only has to go
-        } else if (AnythingAt(private_path_)) {
+        } else if (AnythingAt(claim_.Path())) {
             return true;
         } else {
             Settle();  // the claim went (by hand): the public name is next
@@ -112,7 +113,7 @@ bool DroppedFile::Present() {
 bool DroppedFile::MayRest() {
     // The news first: a file that comes after this look is told again.
     return watch_ && watch_->Watching() && !watch_->TakeNews() && state_ == State::Idle &&
-           !folder_unsynced_ && !AnythingAt(public_path_);
+           !claim_.FolderBehind() && !AnythingAt(public_path_);
 }
 
 std::optional<FileIdentity> DroppedFile::NewRequest() const {
@@ -144,13 +145,13 @@ std::string DroppedFile::TakeAndHold() {
 }
 
 std::string DroppedFile::TakeAny(Finish finish, const BeforeDelete& before_delete) {
-    held_ = false;
+    claim_.Drop();
     from_earlier_run_ = false;
     if (state_ == State::Claimed) {
         FileIdentity identity;
-        if (!AnythingAt(private_path_)) {
+        if (!AnythingAt(claim_.Path())) {
             Settle();
-        } else if (!IdentityOf(private_path_, identity)) {
+        } else if (!IdentityOf(claim_.Path(), identity)) {
             SetAside("it is no regular file");
         } else if (!(kept_ && kept_->SameVersion(identity))) {
             try {
@@ -210,7 +211,7 @@ void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
     } catch (const FileError& error) {
         if (source == Source::Claim) {
             FileIdentity identity;
-            IdentityOf(private_path_, identity);
+            IdentityOf(claim_.Path(), identity);
             ClaimFailed(identity, error.what());
         }
         throw;
@@ -223,11 +224,11 @@ void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
 }
 
 DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
-    if (::rename(public_path_.c_str(), private_path_.c_str()) == 0) {
-        state_ = State::Claimed;
+    if (::rename(public_path_.c_str(), claim_.Path().c_str()) == 0) {
+        MoveTo(State::Claimed);
         Notify(TakeStep::Claimed);
         // The writer may have replaced the file between our open and the rename.
-        return file.IsSameFileAs(private_path_) ? ClaimOutcome::Claimed : ClaimOutcome::Superseded;
+        return file.IsSameFileAs(claim_.Path()) ? ClaimOutcome::Claimed : ClaimOutcome::Superseded;
     }
     if (errno == ENOENT) {
         throw FileError("The request went away before it could be taken");
@@ -267,7 +268,7 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
         ++tally_.taken;
     }
     if (source == Source::Claim && finish == Finish::Hold) {
-        Hold(file);
+        claim_.Hold(file);
         return content;
     }
     if (source == Source::Claim) {
@@ -295,59 +296,26 @@ std::string DroppedFile::RequestOfClaim(std::string text) {
     return text;
 }
 
-void DroppedFile::Hold(const OpenFile& file) {
-    held_ = true;
-    // The claim is the request now: on the disk, under its private name, before anything of
-    // it is carried out.
-    int error = file.Sync();
-    if (error == 0) {
-        error = SyncFolderOf(private_path_);
-    }
-    if (error != 0) {
-        LogLine("cannot put the claim \"" + private_path_ + "\" on the disk (" +
-                SystemErrorText(error) + "); a power cut may lose it");
-    }
-}
-
 void DroppedFile::CutDownTo(std::string_view rest) {
-    if (!held_) {
-        return;
-    }
-    if (const int error = ReplaceWholeFile(private_path_, FramedRest(rest), Durability::PowerCut);
-        error != 0) {
-        LogLine("cannot cut the claim \"" + private_path_ + "\" down to what is left (" +
-                WriteErrorText(error) +
-                "); after a restart it is carried out from an earlier step");
-    }
+    claim_.CutDownTo(rest);
 }
 
 void DroppedFile::Release() {
-    if (!held_) {
+    if (!claim_.Held()) {
         return;
     }
-    held_ = false;
-    if (::unlink(private_path_.c_str()) != 0 && errno != ENOENT) {
-        LogLine("cannot delete the claim \"" + private_path_ + "\" (" + SystemErrorText(errno) +
-                "); it is carried out again at the next take");
+    FileIdentity claimed;
+    const bool known = IdentityOf(claim_.Path(), claimed);
+    if (!claim_.Delete()) {
+        // Carried out, but the folder keeps it: it is the kept file now, never carried out
+        // again (after a restart neither), and its delete is retried at each look.
+        if (known) {
+            Keep(claimed);
+        }
+        ++tally_.kept;
         return;
     }
-    // Until the folder is on the disk, a power cut could bring the claim back: retried at each
-    // look.
-    folder_unsynced_ = true;
-    SyncFolder();
     Settle();
-}
-
-void DroppedFile::SyncFolder() {
-    const int error = SyncFolderOf(private_path_);
-    if (error == 0) {
-        folder_unsynced_ = false;
-        sync_failure_logged_ = false;
-    } else if (!sync_failure_logged_) {
-        sync_failure_logged_ = true;
-        LogLine("cannot sync the folder of \"" + private_path_ + "\" (" + SystemErrorText(error) +
-                "); retried, and until then a power cut may bring a finished request back");
-    }
 }
 
 void DroppedFile::Delete(Source source, const OpenFile& file) {
@@ -384,7 +352,7 @@ void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& r
     }
     // Back under its public name while that is free, so that the request is not held up in a
     // name only we know; otherwise the claim is taken first at the next call.
-    if (RenameIfFree(private_path_, public_path_)) {
+    if (RenameIfFree(claim_.Path(), public_path_)) {
         Settle();
     }
 }
@@ -405,26 +373,26 @@ bool DroppedFile::ClaimHeldTooLong() {
 void DroppedFile::SetAside(const std::string& reason) {
     failing_.reset();
     failures_ = 0;
-    bool gone = ::rename(private_path_.c_str(), refused_path_.c_str()) == 0;
+    bool gone = ::rename(claim_.Path().c_str(), refused_path_.c_str()) == 0;
     if (!gone && (errno == EISDIR || errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST)) {
         // A folder meets what was set aside before under the one refused name (or the other way
         // round): the older one goes.
         std::error_code ignored;
         std::filesystem::remove_all(refused_path_, ignored);
-        gone = ::rename(private_path_.c_str(), refused_path_.c_str()) == 0;
+        gone = ::rename(claim_.Path().c_str(), refused_path_.c_str()) == 0;
     }
-    if (gone || ::unlink(private_path_.c_str()) == 0 || errno == ENOENT) {
+    if (gone || ::unlink(claim_.Path().c_str()) == 0 || errno == ENOENT) {
         Settle();
         ++tally_.set_aside;
         LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);
         return;
     }
-    LogLine("cannot set the request \"" + private_path_ + "\" aside: " + SystemErrorText(errno));
+    LogLine("cannot set the request \"" + claim_.Path() + "\" aside: " + SystemErrorText(errno));
 }
 
 void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
-    if (RenameIfFree(public_path_, private_path_)) {
-        state_ = State::Claimed;
+    if (RenameIfFree(public_path_, claim_.Path())) {
+        MoveTo(State::Claimed);
         SetAside(reason);
         return;
     }
@@ -443,12 +411,12 @@ void DroppedFile::SetAsideOddThing() {
     }
     // Set aside at once, so that the writer's next rename into place succeeds (it could not
     // replace a folder).
-    if (RenameIfFree(public_path_, private_path_)) {
-        state_ = State::Claimed;
+    if (RenameIfFree(public_path_, claim_.Path())) {
+        MoveTo(State::Claimed);
         SetAside("it is no regular file");
         return;
     }
-    state_ = State::Blocked;
+    MoveTo(State::Blocked);
     LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" +
             SystemErrorText(errno) + "); no request is taken until it is removed");
 }
@@ -459,7 +427,7 @@ void DroppedFile::Keep(const FileIdentity& identity) {
     record_.Record(identity);
     kept_ = identity;
     if (state_ != State::Claimed) {
-        state_ = State::Kept;
+        MoveTo(State::Kept);
     }
 }
 
@@ -470,7 +438,7 @@ void DroppedFile::Forget() {
     record_.Clear();
     kept_.reset();
     if (state_ == State::Kept) {
-        state_ = State::Idle;
+        MoveTo(State::Idle);
     }
 }
 
@@ -480,10 +448,10 @@ void DroppedFile::RetryDeletingKeptFile() {
         Forget();  // gone, or changed: a new request
         return;
     }
-    if (!RenameIfFree(public_path_, private_path_)) {
+    if (!RenameIfFree(public_path_, claim_.Path())) {
         return;  // the folder still refuses
     }
-    state_ = State::Claimed;
+    MoveTo(State::Claimed);
     if (ClaimIsKeptFile()) {
         DeleteKeptClaim();
     } else {
@@ -493,27 +461,47 @@ void DroppedFile::RetryDeletingKeptFile() {
 
 bool DroppedFile::ClaimIsKeptFile() const {
     FileIdentity claimed;
-    return kept_ && IdentityOf(private_path_, claimed) && claimed.SameVersion(*kept_);
+    return kept_ && IdentityOf(claim_.Path(), claimed) && claimed.SameVersion(*kept_);
 }
 
 void DroppedFile::DeleteKeptClaim() {
-    if (::unlink(private_path_.c_str()) != 0 && errno != ENOENT) {
-        // It stays the kept file, in the record too: never carried out again, and deleted at a
-        // later look; a newer request at the public name replaces it when it is claimed.
-        if (!delete_failure_logged_) {
-            delete_failure_logged_ = true;
-            LogLine("cannot delete \"" + private_path_ + "\" (" + SystemErrorText(errno) +
-                    "); retried, and it is not carried out again");
-        }
-        return;
+    // While the folder refuses, it stays the kept file, in the record too: never carried out
+    // again, and deleted at a later look; a newer request at the public name replaces it when
+    // it is claimed.
+    if (claim_.Delete()) {
+        Forget();
+        Settle();
     }
-    delete_failure_logged_ = false;
-    Forget();
-    Settle();
 }
 
 void DroppedFile::Settle() {
-    state_ = kept_ ? State::Kept : State::Idle;
+    MoveTo(kept_ ? State::Kept : State::Idle);
+}
+
+bool DroppedFile::MoveAllowed(State from, State to) {
+    if (from == to) {
+        return true;
+    }
+    switch (from) {
+        case State::Idle:
+            return true;  // a take's claim, a kept file, an odd thing that stays
+        case State::Claimed:
+        case State::Kept:
+            return to != State::Blocked;
+        case State::Blocked:
+            return to == State::Idle;
+    }
+    return false;
+}
+
+void DroppedFile::MoveTo(State next) {
+    if (!MoveAllowed(state_, next)) {
+        // A fault of ours: caught in debug builds; a running display logs it and goes on.
+        assert(false && "a move the channel does not make");
+        LogLine("internal: the request channel of \"" + public_path_ + "\" moved from " +
+                std::to_string(int(state_)) + " to " + std::to_string(int(next)));
+    }
+    state_ = next;
 }
 
 void DroppedFile::Notify(TakeStep step) const {

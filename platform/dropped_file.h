@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folder_watch.h"
+#include "platform/held_claim.h"
 #include "platform/kept_file_record.h"
 #include "platform/open_file.h"
 
@@ -125,7 +126,9 @@ class DroppedFile {
     // synced, renamed over it, the folder synced. A failure is said on standard error; the
     // claim then keeps what it had (a step may be carried out twice, never lost).
     void CutDownTo(std::string_view rest);
-    // The held request is carried out: its claim goes.
+    // The held request is carried out: its claim goes. Where the folder will not let it go, it
+    // is the kept file from then on (recorded as such): never carried out again, not after a
+    // restart either, and deleted at a later look.
     void Release();
     // True when the request last taken is the rest of one that an earlier run of the program
     // held (or claimed) when it ended.
@@ -140,6 +143,9 @@ class DroppedFile {
     void KeepRecordOfKeptFileIn(const std::string& folder);
 
     State Current() const { return state_; }
+    // True for the moves between states listed above (and staying in a state); MoveTo makes
+    // every move and refuses any other.
+    static bool MoveAllowed(State from, State to);
     const Tally& Counts() const { return tally_; }
 
   private:
@@ -164,7 +170,6 @@ class DroppedFile {
     // A claim's text as the request it stands for: a rest that CutDownTo wrote loses its
     // frame. Throws FileError (the claim set aside) for one that cannot be a request.
     std::string RequestOfClaim(std::string text);
-    void Hold(const OpenFile& file);
     void Delete(Source source, const OpenFile& file);
     // The identity of the file at the public name when it is a new request to take.
     std::optional<FileIdentity> NewRequest() const;
@@ -188,18 +193,18 @@ class DroppedFile {
     // an earlier run): a request carried out already.
     bool ClaimIsKeptFile() const;
     void DeleteKeptClaim();
-    // Syncs the folder after a claim went; a failure is logged once and retried at each look.
-    void SyncFolder();
     // Out of a claim or a block: Kept while a kept file is known, Idle otherwise.
     void Settle();
+    // The one place that changes the state.
+    void MoveTo(State next);
 
     const std::string& PathOf(Source source) const {
-        return source == Source::Claim ? private_path_ : public_path_;
+        return source == Source::Claim ? claim_.Path() : public_path_;
     }
     void Notify(TakeStep step) const;
 
     std::string public_path_;
-    std::string private_path_;
+    HeldClaim claim_;  // the private name
     std::string refused_path_;
     ReadLimit limit_;
     const Clock& clock_;
@@ -214,8 +219,6 @@ class DroppedFile {
     std::optional<FileIdentity> failing_;
     int failures_ = 0;
     std::optional<Millis> claim_busy_since_;
-    // The claim is in the caller's hands (TakeAndHold).
-    bool held_ = false;
     // The claim was found when this object was made: left by an earlier run.
     bool claim_left_behind_ = false;
     bool from_earlier_run_ = false;
@@ -226,10 +229,6 @@ class DroppedFile {
     Millis last_look_at_ = 0;
     Tally tally_;
     std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
-    // A claim's removal is not yet on the disk.
-    bool folder_unsynced_ = false;
-    bool sync_failure_logged_ = false;
-    bool delete_failure_logged_ = false;
 };
 
 }  // namespace platform

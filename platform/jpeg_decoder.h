@@ -41,8 +41,8 @@ inline constexpr int kMaxJpegScans = 100;
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 
 struct DecodedJpeg {
-    pixels::Bitmap bitmap;           // rows that were not reached are black
-    int rows_decoded = 0;            // rows of the picture (not of the bitmap) decoded
+    pixels::Bitmap bitmap;  // rows that were not reached are black
+    int rows_decoded = 0;   // rows of libjpeg's output (the picture at its DCT scale) decoded
     std::optional<JpegError> error;  // set when decoding stopped early
 };
 

@@ -44,6 +44,24 @@ bool NothingLeft() {
     return true;
 }
 
+// The channel's moves, walked pair by pair against the list in its header: any other move is
+// refused (in debug builds, where every test of the channel runs, an assertion stops it).
+TEST(DroppedFile, MovesOnlyAsListed) {
+    using State = DroppedFile::State;
+    const std::set<std::pair<State, State>> listed = {
+        {State::Idle, State::Claimed}, {State::Claimed, State::Idle}, {State::Idle, State::Kept},
+        {State::Kept, State::Idle},    {State::Kept, State::Claimed}, {State::Claimed, State::Kept},
+        {State::Idle, State::Blocked}, {State::Blocked, State::Idle},
+    };
+    const State states[] = {State::Idle, State::Claimed, State::Kept, State::Blocked};
+    for (const State from : states) {
+        for (const State to : states) {
+            EXPECT_EQ(DroppedFile::MoveAllowed(from, to), from == to || listed.count({from, to}))
+                << int(from) << " -> " << int(to);
+        }
+    }
+}
+
 TEST(DroppedFile, TakesAndDeletes) {
     TempDir dir;
     platform::ManualClock clock;
@@ -314,6 +332,49 @@ TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
             ::chmod("box", 0777);
             WriteFile("box/call.txt", "2\r\n");
         });
+}
+
+// A call carried out whose claim the folder then will not let go (a share gone read-only, an
+// append-only folder): it is not played again, not at the next look nor after a restart, and
+// it goes once the folder lets it.
+TEST(DroppedFile, AClaimThatCannotBeDeletedIsNeverCarriedOutAgain) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
+    }
+    TempDir dir;
+    WriteFile("box/call.txt", "1\r\n2\r\n");
+    std::filesystem::create_directory("state");
+    ::chmod(".", 0755);
+    ::chmod("box", 0777);
+    ::chmod("state", 0777);
+    auto started = [](platform::ManualClock& clock) {
+        auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
+        file->KeepRecordOfKeptFileIn("state");
+        return file;
+    };
+    AsNobody(
+        [&](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            auto file = started(clock);
+            std::string taken;
+            try {
+                taken = file->TakeAndHold();
+            } catch (const platform::FileInUse&) {  // another user's file: no lease
+                clock.Advance(platform::kQuietMillis);
+                taken = file->TakeAndHold();
+            }
+            bool ok = taken == "1\r\n2\r\n" && halfway();  // the folder refuses deletes now
+            file->Release();
+            ok = ok && !file->Present() && !file->Present();
+            return ok && !started(clock)->Present();
+        },
+        [] { ::chmod("box", 0555); });
+    ::chmod("box", 0777);
+    EXPECT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
+    platform::ManualClock clock;
+    EXPECT_FALSE(started(clock)->Present());
+    EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
+    EXPECT_FALSE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
 }
 
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)

@@ -1,0 +1,68 @@
+#include "platform/held_claim.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/claim_text.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace platform {
+
+void HeldClaim::Hold(const OpenFile& file) {
+    held_ = true;
+    // The claim is the request now: on the disk, under its private name, before anything of
+    // it is carried out.
+    int error = file.Sync();
+    if (error == 0) {
+        error = SyncFolderOf(path_);
+    }
+    if (error != 0) {
+        LogLine("cannot put the claim \"" + path_ + "\" on the disk (" + SystemErrorText(error) +
+                "); a power cut may lose it");
+    }
+}
+
+void HeldClaim::CutDownTo(std::string_view rest) {
+    if (!held_) {
+        return;
+    }
+    if (const int error = ReplaceWholeFile(path_, FramedRest(rest), Durability::PowerCut);
+        error != 0) {
+        LogLine("cannot cut the claim \"" + path_ + "\" down to what is left (" +
+                WriteErrorText(error) +
+                "); after a restart it is carried out from an earlier step");
+    }
+}
+
+bool HeldClaim::Delete() {
+    held_ = false;
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+        if (!delete_failure_logged_) {
+            delete_failure_logged_ = true;
+            LogLine("cannot delete \"" + path_ + "\" (" + SystemErrorText(errno) +
+                    "); retried, and it is not carried out again");
+        }
+        return false;
+    }
+    delete_failure_logged_ = false;
+    // Until the folder is on the disk, a power cut could bring the claim back.
+    folder_behind_ = true;
+    SyncFolder();
+    return true;
+}
+
+void HeldClaim::SyncFolder() {
+    const int error = SyncFolderOf(path_);
+    if (error == 0) {
+        folder_behind_ = false;
+        sync_failure_logged_ = false;
+    } else if (!sync_failure_logged_) {
+        sync_failure_logged_ = true;
+        LogLine("cannot sync the folder of \"" + path_ + "\" (" + SystemErrorText(error) +
+                "); retried, and until then a power cut may bring a finished request back");
+    }
+}
+
+}  // namespace platform
