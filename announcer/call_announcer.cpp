@@ -146,9 +146,12 @@ bool CallAnnouncer::Play(const std::string& name) {
     const platform::Millis length = sound_.Start(*path).value_or(0);
     const platform::Millis end = loop_.Now() + length;
     loop_.WaitWithoutTicks(end);
-    const bool whole = loop_.Now() >= end;
+    if (loop_.Now() < end) {
+        sound_.Cut();  // nobody hears more of a sound that is played again whole
+        return false;
+    }
     sound_.Finish();
-    return whole;
+    return true;
 }
 
 }  // namespace announcer

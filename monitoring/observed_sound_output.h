@@ -33,6 +33,7 @@ class ObservedSoundOutput final : public platform::SoundOutput {
         return length;
     }
     void Finish() override { inner_.Finish(); }
+    void Cut() override { inner_.Cut(); }
 
   private:
     std::function<void()> on_start_;

@@ -342,6 +342,13 @@ void SdlSoundOutput::Finish() {
     while (Mix_Playing(kChannel) && SDL_GetTicks() - start < kDrainMillis) {
         SDL_Delay(2);
     }
+    Cut();
+}
+
+void SdlSoundOutput::Cut() {
+    if (playing_ == nullptr) {
+        return;
+    }
     Mix_HaltChannel(kChannel);
     Mix_FreeChunk(playing_);  // leaves the chime's buffer, which is ours, alone
     playing_ = nullptr;

@@ -31,6 +31,7 @@ class SdlSoundOutput final : public SoundOutput {
 
     std::optional<Millis> Start(const std::string& name) override;
     void Finish() override;
+    void Cut() override;
 
   private:
     bool OpenDevice();

@@ -18,6 +18,9 @@ class SoundOutput {
     virtual std::optional<Millis> Start(const std::string& name) = 0;
     // Called once the sound's length has passed: lets the output drain, then stops it.
     virtual void Finish() = 0;
+    // Stops the sound at once: the program is ending in the middle of it (it is played again
+    // whole at the next start).
+    virtual void Cut() = 0;
 };
 
 }  // namespace platform

@@ -49,9 +49,10 @@ cut_short() {
     printf '0\r\n1\r\n2\r\n3\r\n' > .tmp && mv .tmp call.txt
     wait_for '[ ! -e call.txt ]' 5 || fail "$how: the call file was not taken"
     if [ "$when" = sound ]; then
-        # Cut down once sound 0 ended; then a second's pause and sound 1 (1.5 s): its middle.
+        # Cut down once sound 0 ended; then a second's pause and sound 1 (1.5 s), here half a
+        # second in (a poll of this loop late, the stop still falls well inside it).
         wait_for '[ "$(rest)" = "1 2 3" ]' 10 || fail "$how: sound 0 did not end: $(rest)"
-        sleep 1.75
+        sleep 1.5
     else
         wait_for '[ "$(rest)" = "2 3" ]' 15 || fail "$how: sound 1 did not end: $(rest)"
     fi

@@ -89,6 +89,10 @@ TEST_P(AnnouncerStopped, WhatIsLeftOfTheRunIsHeldForTheNextStart) {
     At(GetParam().at, [&] { app.Terminate(); });
     RunUntil(3000);
     EXPECT_EQ(sound.played, (Played{{"snd/window1.wav", 1000}}));
+    // A sound that was cut stops at once; one that ended plays out.
+    const bool cut = GetParam().at < 1500;
+    EXPECT_EQ(sound.cut, cut ? std::vector<Millis>{GetParam().at} : std::vector<Millis>{});
+    EXPECT_EQ(sound.finished, cut ? std::vector<Millis>{} : std::vector<Millis>{1500});
 
     display.reset();
     WriteFile("call.txt", "0\r\n");  // a newer call waits

@@ -101,9 +101,11 @@ class FakeSoundOutput final : public platform::SoundOutput {
         return it == lengths.end() ? length : it->second;
     }
     void Finish() override { finished.push_back(clock_.Now()); }
+    void Cut() override { cut.push_back(clock_.Now()); }
 
     std::vector<std::pair<std::string, platform::Millis>> played;
     std::vector<platform::Millis> finished;
+    std::vector<platform::Millis> cut;
     std::map<std::string, platform::Millis> lengths;
     platform::Millis length = 500;
     bool device_up = true;
