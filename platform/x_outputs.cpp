@@ -181,45 +181,99 @@ bool XOutputs::TurnWholeScreen(unsigned short rotation) {
     return status == Success && refused_request == Success;
 }
 
+namespace {
+
+// The output of that name, with what RandR tells of it.
+std::pair<RROutput, OutputInfo> FindOutput(Display* display, XRRScreenResources& resources,
+                                           const std::string& name) {
+    for (int i = 0; i < resources.noutput; ++i) {
+        OutputInfo info(XRRGetOutputInfo(display, &resources, resources.outputs[i]));
+        if (info && std::string(info->name, info->nameLen) == name) {
+            return {resources.outputs[i], std::move(info)};
+        }
+    }
+    throw std::runtime_error("the X server has no output " + name);
+}
+
+const XRRModeInfo& FindMode(const XRRScreenResources& resources, const XRROutputInfo& output,
+                            const std::string& mode) {
+    for (int m = 0; m < output.nmode; ++m) {
+        const XRRModeInfo* offered = ModeById(resources, output.modes[m]);
+        if (offered != nullptr && std::string(offered->name, offered->nameLength) == mode) {
+            return *offered;
+        }
+    }
+    throw std::runtime_error(std::string(output.name, output.nameLen) + " offers no mode " + mode);
+}
+
+// The output's own CRTC, or a free one it can use.
+RRCrtc CrtcFor(Display* display, XRRScreenResources& resources, const XRROutputInfo& output) {
+    for (int c = 0; c < output.ncrtc && output.crtc == None; ++c) {
+        const CrtcInfo candidate(XRRGetCrtcInfo(display, &resources, output.crtcs[c]));
+        if (candidate && candidate->noutput == 0) {
+            return output.crtcs[c];
+        }
+    }
+    if (output.crtc == None) {
+        throw std::runtime_error("no CRTC is free to drive " +
+                                 std::string(output.name, output.nameLen));
+    }
+    return output.crtc;
+}
+
+// The screen that holds a picture of `picture` on `crtc_id` and those the other CRTCs show.
+pixels::Size ScreenHolding(Display* display, XRRScreenResources& resources, RRCrtc crtc_id,
+                           pixels::Size picture) {
+    pixels::Size screen = picture;
+    for (int c = 0; c < resources.ncrtc; ++c) {
+        if (resources.crtcs[c] == crtc_id) {
+            continue;
+        }
+        const CrtcInfo other(XRRGetCrtcInfo(display, &resources, resources.crtcs[c]));
+        if (other && other->mode != None) {
+            screen.width = std::max(screen.width, other->x + int(other->width));
+            screen.height = std::max(screen.height, other->y + int(other->height));
+        }
+    }
+    return screen;
+}
+
+// Sets the CRTC to show `mode` turned on the output, the screen (now `current`) sized to
+// `screen`, with the server grabbed meanwhile. True when the server took it all.
+bool SetCrtc(Display* display, XRRScreenResources& resources, RRCrtc crtc_id,
+             const XRRCrtcInfo& crtc, pixels::Size current, pixels::Size screen, RRMode mode,
+             Rotation rotation, RROutput output) {
+    refused_request = Success;
+    XGrabServer(display);
+    // A screen smaller than the CRTC's present picture is refused: that picture goes first.
+    if (crtc.mode != None &&
+        (crtc.x + int(crtc.width) > screen.width || crtc.y + int(crtc.height) > screen.height)) {
+        XRRSetCrtcConfig(display, &resources, crtc_id, CurrentTime, 0, 0, None, RR_Rotate_0,
+                         nullptr, 0);
+    }
+    if (current != screen) {
+        // The screen's physical size as for 96 dots an inch, as X servers assume without EDID.
+        XRRSetScreenSize(display, DefaultRootWindow(display), screen.width, screen.height,
+                         screen.width * 254 / 960, screen.height * 254 / 960);
+    }
+    const Status status = XRRSetCrtcConfig(display, &resources, crtc_id, CurrentTime, 0, 0, mode,
+                                           rotation, &output, 1);
+    XUngrabServer(display);
+    XSync(display, False);
+    return status == Success && refused_request == Success;
+}
+
+}  // namespace
+
 void XOutputs::Light(const std::string& output, const std::string& mode, Turn turn) {
     const Window root = DefaultRootWindow(display_);
     const Resources resources(XRRGetScreenResourcesCurrent(display_, root));
     if (!resources) {
         throw std::runtime_error("the X server does not tell its outputs");
     }
-    RROutput output_id = None;
-    OutputInfo info;
-    for (int i = 0; i < resources->noutput && output_id == None; ++i) {
-        OutputInfo candidate(XRRGetOutputInfo(display_, resources.get(), resources->outputs[i]));
-        if (candidate && std::string(candidate->name, candidate->nameLen) == output) {
-            output_id = resources->outputs[i];
-            info = std::move(candidate);
-        }
-    }
-    if (output_id == None) {
-        throw std::runtime_error("the X server has no output " + output);
-    }
-    const XRRModeInfo* mode_info = nullptr;
-    for (int m = 0; m < info->nmode && mode_info == nullptr; ++m) {
-        const XRRModeInfo* offered = ModeById(*resources, info->modes[m]);
-        if (offered != nullptr && std::string(offered->name, offered->nameLength) == mode) {
-            mode_info = offered;
-        }
-    }
-    if (mode_info == nullptr) {
-        throw std::runtime_error(output + " offers no mode " + mode);
-    }
-    // Its own CRTC, or a free one it can use.
-    RRCrtc crtc_id = info->crtc;
-    for (int c = 0; c < info->ncrtc && crtc_id == None; ++c) {
-        const CrtcInfo free(XRRGetCrtcInfo(display_, resources.get(), info->crtcs[c]));
-        if (free && free->noutput == 0) {
-            crtc_id = info->crtcs[c];
-        }
-    }
-    if (crtc_id == None) {
-        throw std::runtime_error("no CRTC is free to drive " + output);
-    }
+    auto [output_id, info] = FindOutput(display_, *resources, output);
+    const XRRModeInfo& mode_info = FindMode(*resources, *info, mode);
+    const RRCrtc crtc_id = CrtcFor(display_, *resources, *info);
     const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), crtc_id));
     if (!crtc) {
         throw std::runtime_error("the X server does not tell the CRTC of " + output);
@@ -229,54 +283,26 @@ void XOutputs::Light(const std::string& output, const std::string& mode, Turn tu
         throw std::runtime_error("the driver of " + output + " cannot turn the picture");
     }
     const bool sideways = turn == Turn::Left || turn == Turn::Right;
-    const int width = int(sideways ? mode_info->height : mode_info->width);
-    const int height = int(sideways ? mode_info->width : mode_info->height);
-    // The screen holds this picture and those that other CRTCs show.
-    int screen_width = width;
-    int screen_height = height;
-    for (int c = 0; c < resources->ncrtc; ++c) {
-        if (resources->crtcs[c] == crtc_id) {
-            continue;
-        }
-        const CrtcInfo other(XRRGetCrtcInfo(display_, resources.get(), resources->crtcs[c]));
-        if (other && other->mode != None) {
-            screen_width = std::max(screen_width, other->x + int(other->width));
-            screen_height = std::max(screen_height, other->y + int(other->height));
-        }
-    }
+    const pixels::Size screen = ScreenHolding(display_, *resources, crtc_id,
+                                              {int(sideways ? mode_info.height : mode_info.width),
+                                               int(sideways ? mode_info.width : mode_info.height)});
     int min_width = 0;
     int min_height = 0;
     int max_width = 0;
     int max_height = 0;
     XRRGetScreenSizeRange(display_, root, &min_width, &min_height, &max_width, &max_height);
-    if (screen_width > max_width || screen_height > max_height) {
+    if (screen.width > max_width || screen.height > max_height) {
         // Some servers (Xephyr) bound the screen by its size unturned: the whole screen is
         // turned then, the older way, which they size themselves.
-        if (crtc->mode == mode_info->id && resources->ncrtc == 1 && TurnWholeScreen(rotation)) {
+        if (crtc->mode == mode_info.id && resources->ncrtc == 1 && TurnWholeScreen(rotation)) {
             return;
         }
-        throw std::runtime_error("a screen of " + pixels::SizeText({screen_width, screen_height}) +
+        throw std::runtime_error("a screen of " + pixels::SizeText(screen) +
                                  " is larger than the X server allows (" +
                                  pixels::SizeText({max_width, max_height}) + ")");
     }
-    refused_request = Success;
-    XGrabServer(display_);
-    // A screen smaller than the CRTC's present picture is refused: that picture goes first.
-    if (crtc->mode != None && (crtc->x + int(crtc->width) > screen_width ||
-                               crtc->y + int(crtc->height) > screen_height)) {
-        XRRSetCrtcConfig(display_, resources.get(), crtc_id, CurrentTime, 0, 0, None, RR_Rotate_0,
-                         nullptr, 0);
-    }
-    if (ScreenSize() != pixels::Size{screen_width, screen_height}) {
-        // The screen's physical size as for 96 dots an inch, as X servers assume without EDID.
-        XRRSetScreenSize(display_, root, screen_width, screen_height, screen_width * 254 / 960,
-                         screen_height * 254 / 960);
-    }
-    const Status status = XRRSetCrtcConfig(display_, resources.get(), crtc_id, CurrentTime, 0, 0,
-                                           mode_info->id, rotation, &output_id, 1);
-    XUngrabServer(display_);
-    XSync(display_, False);
-    if (status != Success || refused_request != Success) {
+    if (!SetCrtc(display_, *resources, crtc_id, *crtc, ScreenSize(), screen, mode_info.id, rotation,
+                 output_id)) {
         char text[160] = "refused";
         if (refused_request != Success) {
             XGetErrorText(display_, refused_request, text, sizeof text);

@@ -94,4 +94,24 @@ TEST(XOutputs, ANoticeReadDuringARoundTripIsQueued) {
     EXPECT_FALSE(outputs.QueuedChanges());
 }
 
+// Lighting an output in a mode it offers sets that mode and sizes the screen for it; a mode,
+// an output or a turn that is not there is refused with the reason.
+TEST(XOutputs, LightsAnOutputInAModeItOffers) {
+    DummyScreen screen;
+    if (screen.Display().empty()) {
+        GTEST_SKIP() << "no Xorg, or not root";
+    }
+    platform::XOutputs outputs(screen.Display());
+    const std::string name = outputs.Read(true).at(0).name;
+    outputs.Light(name, "1024x768", platform::Turn::Normal);
+    EXPECT_EQ(outputs.Read(false).at(0).mode, "1024x768");
+    EXPECT_EQ(outputs.ScreenSize(), (pixels::Size{1024, 768}));
+    outputs.Light(name, "1920x1080", platform::Turn::Normal);
+    EXPECT_EQ(outputs.ScreenSize(), (pixels::Size{1920, 1080}));
+    // The dummy driver turns nothing, as some drivers do.
+    EXPECT_THROW(outputs.Light(name, "1024x768", platform::Turn::Left), std::runtime_error);
+    EXPECT_THROW(outputs.Light(name, "1234x567", platform::Turn::Normal), std::runtime_error);
+    EXPECT_THROW(outputs.Light("HDMI-9", "1024x768", platform::Turn::Normal), std::runtime_error);
+}
+
 }  // namespace
