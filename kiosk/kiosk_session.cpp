@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "kiosk/session_pace.h"
 #include "platform/child_process.h"
 #include "platform/log.h"
 #include "platform/readiness.h"
@@ -16,16 +17,9 @@ namespace kiosk {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = SessionPace::Clock;
 using std::chrono::milliseconds;
 
-// A TV that is plugged in or switched on sends several notices in a row: the outputs are
-// looked at once they have been quiet this long, or this long after the first one at the
-// latest (an output that flaps without end).
-constexpr milliseconds kQuietBeforeLook{500};
-constexpr milliseconds kLongestWait{10000};
-// The display is never started again sooner than this after its last start.
-constexpr milliseconds kRestartGap{10000};
 // A display that does not end this long after SIGTERM is killed (it normally takes well under
 // a second; the service gives it ten).
 constexpr int kStopMilliseconds = 8000;
@@ -87,71 +81,54 @@ int KioskSession::Run() {
     Keep(keeper, *outputs, keeper.Look(outputs->Read(true)));
 
     child.Start(program_);
-    Clock::time_point started = Clock::now();
+    SessionPace pace(Clock::now());
     pixels::Size laid_out_for = outputs->ScreenSize();
-    bool notices_waiting = false;
-    Clock::time_point first_notice;
-    Clock::time_point last_notice;
-    bool restart_due = false;
-
     while (true) {
-        std::optional<Clock::time_point> wake;
-        if (notices_waiting) {
-            wake = std::min(last_notice + kQuietBeforeLook, first_notice + kLongestWait);
-        }
-        if (restart_due) {
-            const Clock::time_point restart_at = started + kRestartGap;
-            wake = wake ? std::min(*wake, restart_at) : restart_at;
-        }
         // Notices read into Xlib's queue by the last round trip never make the socket
         // readable: they are taken without sleeping.
         const bool queued = outputs->QueuedChanges();
-        if (queued) {
-            wake = Clock::now();
-        }
+        const std::optional<Clock::time_point> due = queued ? Clock::now() : pace.Due();
         const platform::Readiness ready = platform::WaitForEither(
             child.SignalFd(), outputs->EventFd(),
-            wake ? std::optional<milliseconds>(
-                       std::max(milliseconds(0),
-                                std::chrono::duration_cast<milliseconds>(*wake - Clock::now())))
-                 : std::nullopt);
+            due ? std::optional<milliseconds>(
+                      std::max(milliseconds(0),
+                               std::chrono::duration_cast<milliseconds>(*due - Clock::now())))
+                : std::nullopt);
         if (ready.first) {
             if (const std::optional<int> status = Ending(child)) {
                 return *status;
             }
         }
         if ((ready.second || queued) && outputs->TakeChanges()) {
-            last_notice = Clock::now();
-            if (!notices_waiting) {
-                notices_waiting = true;
-                first_notice = last_notice;
-            }
+            pace.Noticed(Clock::now());
         }
-        const Clock::time_point now = Clock::now();
-        if (notices_waiting &&
-            (now >= last_notice + kQuietBeforeLook || now >= first_notice + kLongestWait)) {
-            notices_waiting = false;
-            const std::vector<platform::OutputState> state = outputs->Read(false);
-            Keep(keeper, *outputs, keeper.Look(state));
+        if (pace.LookDue(Clock::now())) {
+            Keep(keeper, *outputs, keeper.Look(outputs->Read(false)));
             // Lighting the TV sends notices of its own; they find nothing more to do.
             const pixels::Size size = outputs->ScreenSize();
-            restart_due = AnyLit(outputs->Read(false)) && size.width > 0 && size != laid_out_for;
+            pace.Looked(AnyLit(outputs->Read(false)) && size.width > 0 && size != laid_out_for);
         }
-        if (restart_due && now >= started + kRestartGap) {
-            restart_due = false;
-            const pixels::Size size = outputs->ScreenSize();
-            platform::LogLine("the screen is " + pixels::SizeText(size) +
-                              ", the display was laid out for " + pixels::SizeText(laid_out_for) +
-                              ": it starts again for it");
-            child.Stop(kStopMilliseconds);
-            if (child.TakeSignals().stop_asked) {
+        if (pace.RestartDue(Clock::now())) {
+            if (!StartAgain(child, laid_out_for, outputs->ScreenSize())) {
                 return child.ExitStatus();  // the session was stopped meanwhile
             }
-            child.Start(program_);
-            started = Clock::now();
-            laid_out_for = size;
+            pace.Restarted(Clock::now());
         }
     }
+}
+
+bool KioskSession::StartAgain(platform::ChildProcess& child, pixels::Size& laid_out_for,
+                              pixels::Size size) {
+    platform::LogLine("the screen is " + pixels::SizeText(size) +
+                      ", the display was laid out for " + pixels::SizeText(laid_out_for) +
+                      ": it starts again for it");
+    child.Stop(kStopMilliseconds);
+    if (child.TakeSignals().stop_asked) {
+        return false;
+    }
+    child.Start(program_);
+    laid_out_for = size;
+    return true;
 }
 
 int KioskSession::RunAlone(platform::ChildProcess& child) {

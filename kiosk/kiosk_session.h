@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kiosk/tv_keeper.h"
+#include "pixels/geometry.h"
 #include "platform/child_process.h"
 
 namespace kiosk {
@@ -22,6 +23,9 @@ class KioskSession {
   private:
     // Without RandR: the display alone, as an X session without the keeper would run it.
     int RunAlone(platform::ChildProcess& child);
+    // Stops the display and starts it again for a screen of `size`. False when a stop was
+    // asked of the session meanwhile: the display is not started again then.
+    bool StartAgain(platform::ChildProcess& child, pixels::Size& laid_out_for, pixels::Size size);
 
     TvSettings settings_;
     std::string display_;
