@@ -117,8 +117,8 @@ bool DroppedFile::MayRest() {
 }
 
 std::optional<FileIdentity> DroppedFile::NewRequest() const {
-    FileIdentity identity;
-    if (!IdentityOf(public_path_, identity) || (kept_ && kept_->SameVersion(identity))) {
+    std::optional<FileIdentity> identity = IdentityOf(public_path_);
+    if (identity && kept_ && kept_->SameVersion(*identity)) {
         return std::nullopt;
     }
     return identity;
@@ -148,12 +148,12 @@ std::string DroppedFile::TakeAny(Finish finish, const BeforeDelete& before_delet
     claim_.Drop();
     from_earlier_run_ = false;
     if (state_ == State::Claimed) {
-        FileIdentity identity;
+        const std::optional<FileIdentity> identity = IdentityOf(claim_.Path());
         if (!AnythingAt(claim_.Path())) {
             Settle();
-        } else if (!IdentityOf(claim_.Path(), identity)) {
+        } else if (!identity) {
             SetAside("it is no regular file");
-        } else if (!(kept_ && kept_->SameVersion(identity))) {
+        } else if (!(kept_ && kept_->SameVersion(*identity))) {
             try {
                 std::string content = TakeClaim(finish, before_delete);
                 claim_busy_since_.reset();
@@ -174,8 +174,7 @@ std::string DroppedFile::TakeAny(Finish finish, const BeforeDelete& before_delet
 }
 
 std::string DroppedFile::TakeClaim(Finish finish, const BeforeDelete& before_delete) {
-    std::optional<OpenFile> file;
-    Open(Source::Claim, file);
+    const std::unique_ptr<OpenFile> file = Open(Source::Claim);
     return ReadAndFinish(*file, Source::Claim, finish, before_delete);
 }
 
@@ -183,8 +182,7 @@ std::string DroppedFile::TakePublic(Finish finish, const BeforeDelete& before_de
     claim_left_behind_ = false;
     ClaimOutcome outcome;
     {
-        std::optional<OpenFile> file;
-        Open(Source::Public, file);
+        const std::unique_ptr<OpenFile> file = Open(Source::Public);
         outcome = ClaimOpened(*file);
         if (outcome != ClaimOutcome::Superseded) {
             return ReadAndFinish(*file,
@@ -196,9 +194,10 @@ std::string DroppedFile::TakePublic(Finish finish, const BeforeDelete& before_de
     return TakeClaim(finish, before_delete);
 }
 
-void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
+std::unique_ptr<OpenFile> DroppedFile::Open(Source source) {
+    std::unique_ptr<OpenFile> file;
     try {
-        file.emplace(PathOf(source), limit_, check_);
+        file = std::make_unique<OpenFile>(PathOf(source), limit_, check_);
     } catch (const FileRefused& error) {
         if (source == Source::Claim) {
             SetAside(error.what());
@@ -210,9 +209,7 @@ void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
         throw;
     } catch (const FileError& error) {
         if (source == Source::Claim) {
-            FileIdentity identity;
-            IdentityOf(claim_.Path(), identity);
-            ClaimFailed(identity, error.what());
+            ClaimFailed(IdentityOf(claim_.Path()).value_or(FileIdentity{}), error.what());
         }
         throw;
     }
@@ -221,6 +218,7 @@ void DroppedFile::Open(Source source, std::optional<OpenFile>& file) {
         throw FileInUse();
     }
     Notify(TakeStep::Opened);
+    return file;
 }
 
 DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
@@ -304,13 +302,12 @@ void DroppedFile::Release() {
     if (!claim_.Held()) {
         return;
     }
-    FileIdentity claimed;
-    const bool known = IdentityOf(claim_.Path(), claimed);
+    const std::optional<FileIdentity> claimed = IdentityOf(claim_.Path());
     if (!claim_.Delete()) {
         // Carried out, but the folder keeps it: it is the kept file now, never carried out
         // again (after a restart neither), and its delete is retried at each look.
-        if (known) {
-            Keep(claimed);
+        if (claimed) {
+            Keep(*claimed);
         }
         ++tally_.kept;
         return;
@@ -328,9 +325,8 @@ void DroppedFile::Delete(Source source, const OpenFile& file) {
         return;
     }
     const int error = errno;
-    FileIdentity now;
-    if (IdentityOf(path, now)) {
-        Keep(now);
+    if (const std::optional<FileIdentity> now = IdentityOf(path)) {
+        Keep(*now);
     }
     ++tally_.kept;
     LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
@@ -397,9 +393,8 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
         return;
     }
     // The folder keeps it: said once, and left alone until it changes.
-    FileIdentity identity;
-    if (IdentityOf(public_path_, identity)) {
-        Keep(identity);
+    if (const std::optional<FileIdentity> identity = IdentityOf(public_path_)) {
+        Keep(*identity);
     }
     LogLine("cannot read the request \"" + public_path_ + "\" (" + reason +
             ") nor set it aside; it is not tried again until it changes");
@@ -443,8 +438,8 @@ void DroppedFile::Forget() {
 }
 
 void DroppedFile::RetryDeletingKeptFile() {
-    FileIdentity now;
-    if (!IdentityOf(public_path_, now) || !now.SameVersion(*kept_)) {
+    const std::optional<FileIdentity> now = IdentityOf(public_path_);
+    if (!now || !now->SameVersion(*kept_)) {
         Forget();  // gone, or changed: a new request
         return;
     }
@@ -460,8 +455,8 @@ void DroppedFile::RetryDeletingKeptFile() {
 }
 
 bool DroppedFile::ClaimIsKeptFile() const {
-    FileIdentity claimed;
-    return kept_ && IdentityOf(claim_.Path(), claimed) && claimed.SameVersion(*kept_);
+    const std::optional<FileIdentity> claimed = kept_ ? IdentityOf(claim_.Path()) : std::nullopt;
+    return claimed && claimed->SameVersion(*kept_);
 }
 
 void DroppedFile::DeleteKeptClaim() {

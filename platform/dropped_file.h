@@ -163,7 +163,7 @@ class DroppedFile {
     std::string TakeAny(Finish finish, const BeforeDelete& before_delete);
     std::string TakeClaim(Finish finish, const BeforeDelete& before_delete);
     std::string TakePublic(Finish finish, const BeforeDelete& before_delete);
-    void Open(Source source, std::optional<OpenFile>& file);
+    std::unique_ptr<OpenFile> Open(Source source);
     ClaimOutcome ClaimOpened(const OpenFile& file);
     std::string ReadAndFinish(OpenFile& file, Source source, Finish finish,
                               const BeforeDelete& before_delete);

@@ -34,10 +34,10 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     }
     // A record cut short (a power cut while it was written) is as none.
     const std::optional<FileIdentity> recorded = Parse(text, AbsolutePath(request_path_));
-    FileIdentity now;
+    std::optional<FileIdentity> now;
     auto holds_it = [&](const std::string& path) {
-        return !path.empty() && IdentityOf(path, now) &&
-               now.SameVersion(*recorded, Devices::Ignored);
+        now = path.empty() ? std::nullopt : IdentityOf(path);
+        return now && now->SameVersion(*recorded, Devices::Ignored);
     };
     if (!recorded || !(holds_it(request_path_) || holds_it(claim_path_))) {
         Clear();  // the request went or changed: whatever is there now is new

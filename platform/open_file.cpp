@@ -45,13 +45,12 @@ FileIdentity IdentityFrom(const struct stat& info) {
 
 }  // namespace
 
-bool IdentityOf(const std::string& path, FileIdentity& identity) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
+        return std::nullopt;
     }
-    identity = IdentityFrom(info);
-    return true;
+    return IdentityFrom(info);
 }
 
 OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) : limit_(limit) {
@@ -165,8 +164,8 @@ bool OpenFile::StillUndisturbed() const {
 }
 
 bool OpenFile::IsSameFileAs(const std::string& path) const {
-    FileIdentity now;
-    return IdentityOf(path, now) && now.SameFile(at_open_);
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    return now && now->SameFile(at_open_);
 }
 
 FileIdentity OpenFile::CurrentIdentity() const {

@@ -41,7 +41,7 @@ struct FileIdentity {
 inline constexpr std::size_t kReadStep = std::size_t(1) << 20;
 
 // The identity of what the path names now, if it is a regular file.
-bool IdentityOf(const std::string& path, FileIdentity& identity);
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The one way a file of the folder is opened: non-blocking, regular files only, read up to a
 // cap, with the read lease that keeps writers out while we read. Closes and releases on

@@ -273,8 +273,7 @@ TEST(DroppedFile, AClaimLeftBehindIsTakenFirstBesideAKeptFile) {
     TempDir dir;
     platform::ManualClock clock;
     WriteFile("call.txt", "1\r\n");
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    const platform::FileIdentity kept = platform::IdentityOf("call.txt").value();
     platform::KeptFileRecord("state", "call.txt").Record(kept);
     WriteFile(".call.txt.infoscreen-taken", "2\r\n3\r\n");
 
@@ -300,8 +299,7 @@ TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
     }
     TempDir dir;
     WriteFile("box/call.txt", "1\r\n");
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf("box/call.txt", kept));
+    const platform::FileIdentity kept = platform::IdentityOf("box/call.txt").value();
     std::filesystem::create_directory("state");
     platform::KeptFileRecord("state", "box/call.txt").Record(kept);
     ASSERT_EQ(std::rename("box/call.txt", "box/.call.txt.infoscreen-taken"), 0);

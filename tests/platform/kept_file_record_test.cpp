@@ -27,8 +27,7 @@ std::size_t RecordsIn(const std::string& folder) {
 TEST(KeptFileRecord, RecallsTheVersionOnlyWhileThePathHoldsIt) {
     TempDir dir;
     WriteFile("call.txt", "1\n");
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    const platform::FileIdentity kept = platform::IdentityOf("call.txt").value();
     platform::KeptFileRecord("state", "call.txt").Record(kept);  // creates its folder
     ASSERT_EQ(RecordsIn("state"), 1u);
 
@@ -45,8 +44,7 @@ TEST(KeptFileRecord, RecallsTheVersionOnlyWhileThePathHoldsIt) {
 TEST(KeptFileRecord, WithoutAFolderNothingIsRecorded) {
     TempDir dir;
     WriteFile("call.txt", "1\n");
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    const platform::FileIdentity kept = platform::IdentityOf("call.txt").value();
     platform::KeptFileRecord record("", "call.txt");
     record.Record(kept);
     EXPECT_FALSE(record.Recalled());
@@ -58,8 +56,7 @@ TEST(KeptFileRecord, WithoutAFolderNothingIsRecorded) {
 TEST(KeptFileRecord, ARecordCutShortIsNone) {
     TempDir dir;
     WriteFile("call.txt", "1\n");
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf("call.txt", kept));
+    const platform::FileIdentity kept = platform::IdentityOf("call.txt").value();
     platform::KeptFileRecord("state", "call.txt").Record(kept);
     ASSERT_EQ(RecordsIn("state"), 1u);
     const auto record = std::filesystem::directory_iterator("state")->path().string();

@@ -48,10 +48,10 @@ TEST(OpenFile, ItsIdentityIsThePathsAndARenameKeepsTheVersion) {
     WriteFile("a.txt", "content");
     platform::OpenFile file("a.txt", {1024, "a text"}, platform::WriterCheck::NoLease);
     FileIdentity looked;
-    ASSERT_TRUE(platform::IdentityOf("a.txt", looked));
+    looked = platform::IdentityOf("a.txt").value();
     EXPECT_TRUE(file.Identity().Untouched(looked));
     ASSERT_EQ(std::rename("a.txt", "b.txt"), 0);
-    ASSERT_TRUE(platform::IdentityOf("b.txt", looked));
+    looked = platform::IdentityOf("b.txt").value();
     EXPECT_TRUE(file.Identity().SameVersion(looked));
     EXPECT_TRUE(file.IsSameFileAs("b.txt"));
     EXPECT_FALSE(file.IsSameFileAs("a.txt"));

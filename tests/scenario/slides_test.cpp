@@ -184,9 +184,8 @@ void UntilStatusChanged(const std::string& path, const platform::FileIdentity& b
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         change();
-        platform::FileIdentity now;
-        if (!platform::IdentityOf(path, now) || !now.Untouched(before) ||
-            std::chrono::steady_clock::now() > deadline) {
+        const std::optional<platform::FileIdentity> now = platform::IdentityOf(path);
+        if (!now || !now->Untouched(before) || std::chrono::steady_clock::now() > deadline) {
             return;
         }
     }
@@ -215,8 +214,7 @@ TEST_P(SlideChanges, AChangedFileIsReadAgainAtItsNextTurn) {
     RunUntil(3500);  // the first listed at 1 s, the second at 2 s: both decoded, the first kept
     ASSERT_TRUE(Near(Shown(), 0xE00000));
     const std::string first = display->SlideShow().Paths().at(0);
-    platform::FileIdentity kept;
-    ASSERT_TRUE(platform::IdentityOf(first, kept));
+    const platform::FileIdentity kept = platform::IdentityOf(first).value();
     UntilStatusChanged(first, kept, [&] { GetParam().make(first, blue); });
     RunUntil(4500);  // the first one's turn at 4 s
     if (GetParam().shows_blue) {
