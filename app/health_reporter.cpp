@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/screen_sleep_driver.h"
 #include "app/version.h"
 #include "monitoring/thumbnail.h"
 #include "platform/jpeg_encoder.h"
@@ -18,19 +19,16 @@ std::vector<std::uint8_t> BytesOf(const std::string& text) {
 
 }  // namespace
 
-HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& services,
-                               HealthSettings settings)
+HealthReporter::HealthReporter(DisplayWindow& form, ScreenSleepDriver& sleep,
+                               const HealthServices& services, HealthSettings settings)
     : form_(form),
       services_(services),
       settings_(std::move(settings)),
+      sleep_(sleep),
       metrics_timer_(form.App().Loop()),
       thumbnail_timer_(form.App().Loop()),
-      schedule_timer_(form.App().Loop()),
-      sleep_schedule_(settings_.opening_hours, services.wall_clock, services.panel),
       start_time_(services.wall_clock.UnixSeconds()) {
-    form_.SetOnDisplayTick([this] { Check(); });
-    form_.SetBeforeCall([this] { return WakeForCall(); });
-    services_.sound.SetOnStart([this] { Check(); });
+    sleep_.SetOnFollowed([this](bool changed) { Check(changed); });
     if (!settings_.metrics_folder.empty()) {
         metrics_timer_.SetInterval(kMetricsInterval);
         metrics_timer_.SetOnTimer([this] { MetricsTick(); });
@@ -41,32 +39,15 @@ HealthReporter::HealthReporter(DisplayWindow& form, const HealthServices& servic
         thumbnail_timer_.SetOnTimer([this] { WriteThumbnail(); });
         thumbnail_timer_.Start();
     }
-    if (sleep_schedule_.HasHours()) {
-        schedule_timer_.SetInterval(kScheduleInterval);
-        schedule_timer_.SetOnTimer([this] { Check(); });
-        schedule_timer_.Start();
-    }
 }
 
 HealthReporter::~HealthReporter() {
-    form_.SetOnDisplayTick(nullptr);
-    form_.SetBeforeCall(nullptr);
-    services_.sound.SetOnStart(nullptr);
+    sleep_.SetOnFollowed(nullptr);
 }
 
-platform::Millis HealthReporter::WakeForCall() {
-    const bool was_asleep = sleep_schedule_.Asleep();
-    Check();
-    if (!was_asleep || sleep_schedule_.Asleep()) {
-        return 0;
-    }
-    return settings_.wake_lead.value_or(services_.panel.WakingTime());
-}
-
-void HealthReporter::Check() {
-    // Called at every poll: only the mode and the hour are looked at here.
+void HealthReporter::Check(bool sleep_changed) {
+    // Called at every poll: only the mode is looked at here.
     const monitoring::ScreenActivity activity = form_.Activity();
-    const bool sleep_changed = sleep_schedule_.Follow(activity);
     if (!services_.windows.LastFrameAt()) {
         return;
     }
@@ -83,7 +64,7 @@ void HealthReporter::MetricsTick() {
     // A screen whose picture does not change still shows that it renders: the frame goes to
     // the screen again once a minute, which a fleet's "no frame" alert relies on.
     const auto last_frame = services_.windows.LastFrameAt();
-    if (!sleep_schedule_.Asleep() && last_frame &&
+    if (!sleep_.Asleep() && last_frame &&
         form_.App().Loop().Now() - *last_frame >= kFrameRefreshInterval) {
         form_.PresentAgain();
         ++frames_presented_again_;
@@ -96,7 +77,7 @@ monitoring::HealthFigures HealthReporter::Figures() {
     figures.version = kVersion;
     figures.start_time = start_time_;
     form_.FillHealthFigures(figures);
-    figures.asleep_on_schedule = sleep_schedule_.Asleep();
+    figures.asleep_on_schedule = sleep_.Asleep();
     figures.frames_presented = services_.windows.FramesPresented();
     if (auto at = services_.windows.LastFrameAt()) {
         figures.last_frame_time = WallTimeOf(*at);

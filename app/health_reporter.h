@@ -8,7 +8,6 @@
 #include "monitoring/observed_sound_output.h"
 #include "monitoring/observed_window_system.h"
 #include "monitoring/opening_hours.h"
-#include "monitoring/screen_sleep_schedule.h"
 #include "platform/file_publisher.h"
 #include "platform/panel_power.h"
 #include "platform/wall_clock.h"
@@ -37,34 +36,32 @@ struct HealthServices {
     platform::FilePublisher& publisher;
 };
 
-// The display's health for a fleet's monitoring, and the driver of its sleep schedule:
+class ScreenSleepDriver;
+
+// The display's health for a fleet's monitoring:
 //  - the metrics file, written every 10 s and at once when the mode or the sleep changes;
 //    a picture that has not changed for a minute is put on screen again, so that the last
 //    frame's time says the screen renders;
-//  - a small JPEG of the frame on screen, every thumbnail_seconds, when the frame changed;
-//  - the sleep schedule (ScreenSleepSchedule) followed at every poll and every 30 s.
+//  - a small JPEG of the frame on screen, every thumbnail_seconds, when the frame changed.
 // Files are written by the publisher's thread: nothing here waits for the file system.
 class HealthReporter {
   public:
     static constexpr platform::Millis kMetricsInterval = 10000;
-    static constexpr platform::Millis kScheduleInterval = 30000;
     static constexpr platform::Millis kFrameRefreshInterval = 60000;
     static constexpr int kThumbnailWidth = 480;
 
-    HealthReporter(DisplayWindow& form, const HealthServices& services, HealthSettings settings);
+    // Reports after each look of `sleep` at the schedule, which outlives the reporter.
+    HealthReporter(DisplayWindow& form, ScreenSleepDriver& sleep, const HealthServices& services,
+                   HealthSettings settings);
     ~HealthReporter();
     HealthReporter(const HealthReporter&) = delete;
     HealthReporter& operator=(const HealthReporter&) = delete;
 
-    // The mode or the hour may have changed: sleeps or wakes the screen and writes the
-    // metrics at once when either changed. First called once the main window is on screen:
-    // the screen is then woken or put to sleep as the hour says. Nothing is written before
-    // the first frame has reached the screen, so no file says that none ever did.
-    void Check();
-
   private:
-    // A call is taken: wakes a sleeping screen; the time to wait before the first sound.
-    platform::Millis WakeForCall();
+    // The mode or the sleep may have changed: writes the metrics at once when either did.
+    // Nothing is written before the first frame has reached the screen, so no file says that
+    // none ever did.
+    void Check(bool sleep_changed);
     void MetricsTick();
     monitoring::HealthFigures Figures();
     void WriteMetrics(const monitoring::HealthFigures& figures);
@@ -74,11 +71,9 @@ class HealthReporter {
     DisplayWindow& form_;
     HealthServices services_;
     HealthSettings settings_;
+    ScreenSleepDriver& sleep_;
     toolkit::Timer metrics_timer_;
     toolkit::Timer thumbnail_timer_;
-    // Looks at the hour now and then; the schedule itself is the sleep schedule's.
-    toolkit::Timer schedule_timer_;
-    monitoring::ScreenSleepSchedule sleep_schedule_;
     double start_time_;
 
     std::optional<monitoring::ScreenActivity> written_activity_;

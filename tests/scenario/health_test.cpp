@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/health_reporter.h"
+#include "app/screen_sleep_driver.h"
 #include "platform/file_publisher.h"
 #include "tests/scenario/harness.h"
 
@@ -51,7 +52,20 @@ class Health : public Harness {
     // The program's own application runs over the observed window system, as in main.
     toolkit::Application observed_app{clock, observed_windows, "infoscreen", {std::nullopt, this}};
     platform::FilePublisher publisher;
+    std::unique_ptr<app::ScreenSleepDriver> sleep;
     std::unique_ptr<app::HealthReporter> reporter;
+
+    // The health reporter and the sleep schedule's driver, made anew with these settings, and
+    // the schedule followed once, as the program does once the window is on screen.
+    void StartHealth(const app::HealthSettings& settings) {
+        reporter.reset();
+        sleep.reset();
+        const app::HealthServices services{wall_clock, observed_windows, observed_sound, panel,
+                                           publisher};
+        sleep = std::make_unique<app::ScreenSleepDriver>(*display, services, settings);
+        reporter = std::make_unique<app::HealthReporter>(*display, *sleep, services, settings);
+        sleep->Follow();
+    }
 
     void SetUp() override {
         WriteDemo(10, {0xE00000, 0x00C000});
@@ -60,16 +74,18 @@ class Health : public Harness {
         settings.metrics_folder = "metrics";
         settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
         display = std::make_unique<app::DisplayWindow>(observed_app, observed_sound);
-        reporter = std::make_unique<app::HealthReporter>(
-            *display,
-            app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
-            settings);
+        reporter.reset();
+        const app::HealthServices services{wall_clock, observed_windows, observed_sound, panel,
+                                           publisher};
+        sleep = std::make_unique<app::ScreenSleepDriver>(*display, services, settings);
+        reporter = std::make_unique<app::HealthReporter>(*display, *sleep, services, settings);
         display->Show();
-        reporter->Check();
+        sleep->Follow();
     }
     // The window goes before the application it belongs to, which is ours, not the harness's.
     void TearDown() override {
         reporter.reset();
+        sleep.reset();
         display.reset();
     }
     void RunUntil(Millis until) {
@@ -140,13 +156,8 @@ TEST_F(Health, TheStartAppliesTheHoursState) {
     ASSERT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, false}}));
     panel.changes.clear();
     wall_clock.SetStart({1, 7 * 60 + 59});  // Tuesday 07:59: a minute before opening
-    reporter.reset();
-    reporter = std::make_unique<app::HealthReporter>(
-        *display,
-        app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
-        app::HealthSettings{"metrics", "", 60,
-                            monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00"), std::nullopt});
-    reporter->Check();
+    StartHealth(app::HealthSettings{
+        "metrics", "", 60, monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00"), std::nullopt});
     RunUntil(61000);
     EXPECT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, true}, {60000, false}}));
 }
@@ -174,12 +185,7 @@ TEST_F(Health, ACallWaitsForTheScreenItWoke) {
         app::HealthSettings settings;
         settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
         settings.wake_lead = c.wake_lead;
-        reporter.reset();
-        reporter = std::make_unique<app::HealthReporter>(
-            *display,
-            app::HealthServices{wall_clock, observed_windows, observed_sound, panel, publisher},
-            settings);
-        reporter->Check();
+        StartHealth(settings);
         const Millis dropped = clock.Now() + 1000;
         sound.played.clear();
         Drop(dropped, "call.txt", "0\r\n1\r\n");
