@@ -55,15 +55,18 @@ class Health : public Harness {
     std::unique_ptr<app::ScreenSleepDriver> sleep;
     std::unique_ptr<app::HealthReporter> reporter;
 
-    // The health reporter and the sleep schedule's driver, made anew with these settings, and
-    // the schedule followed once, as the program does once the window is on screen.
-    void StartHealth(const app::HealthSettings& settings) {
+    // The health reporter and the sleep schedule's driver, made anew with these settings.
+    void MakeHealth(const app::HealthSettings& settings) {
         reporter.reset();
         sleep.reset();
         const app::HealthServices services{wall_clock, observed_windows, observed_sound, panel,
                                            publisher};
         sleep = std::make_unique<app::ScreenSleepDriver>(*display, services, settings);
         reporter = std::make_unique<app::HealthReporter>(*display, *sleep, services, settings);
+    }
+    // ... and the schedule followed once, as the program does once the window is on screen.
+    void StartHealth(const app::HealthSettings& settings) {
+        MakeHealth(settings);
         sleep->Follow();
     }
 
@@ -74,11 +77,7 @@ class Health : public Harness {
         settings.metrics_folder = "metrics";
         settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
         display = std::make_unique<app::DisplayWindow>(observed_app, observed_sound);
-        reporter.reset();
-        const app::HealthServices services{wall_clock, observed_windows, observed_sound, panel,
-                                           publisher};
-        sleep = std::make_unique<app::ScreenSleepDriver>(*display, services, settings);
-        reporter = std::make_unique<app::HealthReporter>(*display, *sleep, services, settings);
+        MakeHealth(settings);
         display->Show();
         sleep->Follow();
     }
