@@ -273,6 +273,9 @@ wait_for '[ "$(recorded | wc -l)" -gt "$heard_so_far" ]' 120 || fail "the call i
 in_vm "systemd-run --quiet sh -c 'echo 1 > $card/remove'"
 wait_for '[ "$(journal | grep -c "no sound device opens")" -gt "$said_gone" ]' 60 ||
     fail "the card's going is not said: $(journal | tail -3)"
+# The device the program chose is not named as the site's own AUDIODEV (none is set here).
+gone=$(journal | grep "no sound device opens" | tail -1)
+[[ "$gone" != *AUDIODEV=* ]] || fail "a device the program chose is said to be the site's: $gone"
 wait_for 'in_vm "test ! -e $card"' 60 || fail "the sound card was not removed"
 # The call runs out, its last sounds counted as failures, before the card comes back.
 wait_for '[ "$(sounds_so_far)" -ge $((sounds_before + 4)) ]' 120 ||
