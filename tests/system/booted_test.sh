@@ -193,8 +193,9 @@ wait_for 'in_container test ! -e /var/lib/infoscreen/calls/call.txt &&
     fail "the kept call file or its record stayed once the folder let it go"
 echo "an undeletable call file was played once across a restart, and removed later"
 
-# A stop and start in the middle of an 8-sound call: the claim holds the sounds not yet started (the
-# rest of the list, nothing of what was played) and the next start plays exactly them.
+# A stop and start in the middle of an 8-sound call: the claim holds the sound the stop cut and
+# those not yet started (the rest of the list, none that had ended) and the next start plays
+# exactly them.
 metric() {
     in_container sed -n "s/^$1 //p" /var/lib/infoscreen-metrics/infoscreen.prom 2>/dev/null
 }
@@ -202,22 +203,23 @@ in_container runuser -u infoscreen -- infoscreen-announce /var/lib/infoscreen --
 wait_for '[ "$(metric "infoscreen_mode{mode=\"announcing\"}")" = 1 ]' 20 ||
     fail "the call does not play"
 in_container systemctl stop infoscreen.service
-# The claim holds the lines not yet played, in a frame of two lines of the program's own.
+# The claim holds the lines not yet played whole (once a sound has ended, in a frame of two lines
+# of the program's own).
 rest=$(in_container cat /var/lib/infoscreen/calls/.call.txt.infoscreen-taken 2>/dev/null |
     grep -v '^#infoscreen' | tr -d '\r' | tr '\n' ' ')
 count=$(echo "$rest" | wc -w)
-case "0 1 2 0 1 2 0 1 " in
+case " 0 1 2 0 1 2 0 1 " in
     *" $rest") ;;
     *) fail "what the claim holds ('$rest') is not the rest of the call" ;;
 esac
-[ "$count" -ge 1 ] && [ "$count" -le 7 ] || fail "$count sounds left of 8"
+[ "$count" -ge 1 ] && [ "$count" -le 8 ] || fail "$count sounds left of 8"
 in_container systemctl start infoscreen.service
 wait_for 'in_container test ! -e /var/lib/infoscreen/calls/.call.txt.infoscreen-taken' 30 ||
     fail "the rest of the call was not taken after the start"
 wait_for '[ "$(metric infoscreen_sounds_played_total)" = "$count" ] &&
           [ "$(metric "infoscreen_mode{mode=\"slides\"}")" = 1 ]' 90 ||
     fail "after the start $(metric infoscreen_sounds_played_total) sounds played, not the $count left"
-echo "a stop in the middle of a call: $((8 - count)) sounds before, the other $count after, none twice"
+echo "a stop in the middle of a call: the claim held the $count of 8 sounds not heard whole, all played after the start"
 
 # node_exporter's folder gets our metrics linked at each start, and loses the link (and the
 # file behind it) when the metrics are switched off: no stale series stay exported.
