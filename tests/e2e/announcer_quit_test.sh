@@ -23,6 +23,10 @@ CLAIM=.call.txt.infoscreen-taken
 rest() {
     grep -av '^#infoscreen' "$CLAIM" 2>/dev/null | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'
 }
+# Milliseconds of sound in a recording so far (16-bit stereo at 44100 Hz).
+recorded_ms() {
+    echo $(($(stat -c %s "$1" 2>/dev/null || echo 0) / 4 * 1000 / 44100))
+}
 # $1: the run's name; the program's own recording and log.
 start_run() {
     SDL_DISKAUDIOFILE="$WORK/$1.raw" "$BINARY" > "$WORK/$1.log" 2>&1 &
@@ -49,10 +53,11 @@ cut_short() {
     printf '0\r\n1\r\n2\r\n3\r\n' > .tmp && mv .tmp call.txt
     wait_for '[ ! -e call.txt ]' 5 || fail "$how: the call file was not taken"
     if [ "$when" = sound ]; then
-        # Cut down once sound 0 ended; then a second's pause and sound 1 (1.5 s), here half a
-        # second in (a poll of this loop late, the stop still falls well inside it).
+        # Cut down once sound 0 ended; then a second's pause and sound 1 (1.5 s, from 2.5 s of
+        # the recording, which SDL's disk driver writes as it plays): half a second into it.
         wait_for '[ "$(rest)" = "1 2 3" ]' 10 || fail "$how: sound 0 did not end: $(rest)"
-        sleep 1.5
+        wait_for '[ "$(recorded_ms "$WORK/$name.1.raw")" -ge 3000 ]' 10 ||
+            fail "$how: sound 1 did not start"
     else
         wait_for '[ "$(rest)" = "2 3" ]' 15 || fail "$how: sound 1 did not end: $(rest)"
     fi
