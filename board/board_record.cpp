@@ -123,24 +123,27 @@ void BoardRecord::RetryFailed() {
 }
 
 void BoardRecord::Write(const std::optional<std::string>& text) {
-    const int error =
+    try {
         text ? platform::WriteRecordFile(path_, *text) : platform::RemoveRecordFile(path_);
-    if (error == 0) {
         failed_ = false;
         return;
+    } catch (const platform::FileError& error) {
+        if (!failed_) {
+            platform::LogLine(
+                (text ? "cannot record the board text in \"" + path_ + "\" (" + error.what() +
+                            "); after a restart the slides show instead"
+                      : "cannot remove the board record \"" + path_ + "\" (" + error.what() +
+                            "); after a restart its text would show again") +
+                "; retried");
+        }
     }
     if (text) {
         // An older record must not bring another text back after a restart.
-        platform::RemoveRecordFile(path_);
-    }
-    if (!failed_) {
-        platform::LogLine((text ? "cannot record the board text in \"" + path_ + "\" (" +
-                                      platform::WriteErrorText(error) +
-                                      "); after a restart the slides show instead"
-                                : "cannot remove the board record \"" + path_ + "\" (" +
-                                      platform::SystemErrorText(error) +
-                                      "); after a restart its text would show again") +
-                          "; retried");
+        try {
+            platform::RemoveRecordFile(path_);
+        } catch (const platform::FileError&) {
+            // logged above; retried with the write
+        }
     }
     failed_ = true;
     wanted_ = text;

@@ -1,14 +1,10 @@
 #include "platform/dropped_file.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
-#include <exception>
-#include <filesystem>
 #include <string>
 
 #include "platform/claim_text.h"
@@ -17,32 +13,18 @@
 namespace platform {
 namespace {
 
-bool AnythingAt(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-// Something that is no regular file (a FIFO, a folder, a device, a socket, or a link to one)
-// stands at the path: it can never be read as a request.
-bool OddThingAt(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 // The errors by which a folder refuses to let us rename in it; the file is then read in place.
 // Any other error (ENOENT above all: the request went away) is no reason to read in place.
 bool FolderRefusesRename(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
-// The text of an error for the log.
-std::string WhatFailed(const std::exception_ptr& error) {
+// RenameIfFree, where a folder that refuses is one more reason why not.
+bool MovedIfFree(const std::string& from, const std::string& to) {
     try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& known) {
-        return known.what();
-    } catch (...) {
-        return "unknown error";
+        return RenameIfFree(from, to);
+    } catch (const FileError&) {
+        return false;
     }
 }
 
@@ -52,21 +34,20 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
                          WriterCheck check, TakeObserver after_step)
     : public_path_(path),
       claim_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
-      refused_path_(HiddenNameBeside(public_path_, ".infoscreen-refused")),
+      aside_(public_path_),
       limit_(limit),
       clock_(clock),
       check_(check),
       after_step_(std::move(after_step)),
-      leases_work_(check == WriterCheck::Lease) {
+      quiet_(clock, check == WriterCheck::Lease) {
     // A claim left by an earlier run is still a request.
     claim_left_behind_ = AnythingAt(claim_.Path());
     state_ = claim_left_behind_ ? State::Claimed : State::Idle;  // the first state, no move
 }
 
 void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
-    record_ = KeptFileRecord(folder, public_path_, claim_.Path());
-    if (const std::optional<FileIdentity> recalled = record_.Recalled()) {
-        kept_ = recalled;
+    kept_ = KeptFileRecord(folder, public_path_, claim_.Path());
+    if (kept_.Recalled()) {
         // A claim left behind is taken first all the same (or deleted, if it is the kept file
         // itself): only then does the kept file's turn come.
         if (state_ != State::Claimed) {
@@ -107,7 +88,7 @@ bool DroppedFile::Present() {
     }
     // Where the last request came without a lease, this one most likely will too: it is
     // judged quiet before the caller acts on it (the board empties its labels first).
-    return identity && (leases_work_ || QuietLongEnough(*identity));
+    return identity && (quiet_.LeasesWork() || quiet_.QuietLongEnough(*identity));
 }
 
 bool DroppedFile::MayRest() {
@@ -118,20 +99,10 @@ bool DroppedFile::MayRest() {
 
 std::optional<FileIdentity> DroppedFile::NewRequest() const {
     std::optional<FileIdentity> identity = IdentityOf(public_path_);
-    if (identity && kept_ && kept_->SameVersion(*identity)) {
+    if (identity && kept_.Holds(*identity)) {
         return std::nullopt;
     }
     return identity;
-}
-
-bool DroppedFile::QuietLongEnough(const FileIdentity& identity) {
-    const Millis now = clock_.Now();
-    if (!last_look_ || !last_look_->SameVersion(identity)) {
-        last_look_ = identity;
-        last_look_at_ = now;
-        return false;
-    }
-    return now - last_look_at_ >= kQuietMillis;
 }
 
 // ---- Taking --------------------------------------------------------------------------------
@@ -153,10 +124,10 @@ std::string DroppedFile::TakeAny(Finish finish, const BeforeDelete& before_delet
             Settle();
         } else if (!identity) {
             SetAside("it is no regular file");
-        } else if (!(kept_ && kept_->SameVersion(*identity))) {
+        } else if (!kept_.Holds(*identity)) {
             try {
                 std::string content = TakeClaim(finish, before_delete);
-                claim_busy_since_.reset();
+                troubles_.BusyEnded();
                 return content;
             } catch (const FileInUse&) {
                 if (!ClaimHeldTooLong()) {
@@ -213,8 +184,8 @@ std::unique_ptr<OpenFile> DroppedFile::Open(Source source) {
         }
         throw;
     }
-    leases_work_ = file->Leased();
-    if (source == Source::Public && !file->Leased() && !QuietLongEnough(file->Identity())) {
+    quiet_.LeaseGiven(file->Leased());
+    if (source == Source::Public && !file->Leased() && !quiet_.QuietLongEnough(file->Identity())) {
         throw FileInUse();
     }
     Notify(TakeStep::Opened);
@@ -243,9 +214,9 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
     try {
         file.ReadAll(content);
         Notify(TakeStep::Read);
-    } catch (...) {
+    } catch (const std::exception& error) {
         if (source == Source::Claim) {
-            ClaimFailed(file.Identity(), WhatFailed(std::current_exception()));
+            ClaimFailed(file.Identity(), error.what());
         }
         throw;
     }
@@ -259,9 +230,8 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
     if (before_delete) {
         before_delete(content);
     }
-    failing_.reset();
-    failures_ = 0;
-    last_look_.reset();
+    troubles_.Clear();
+    quiet_.Restart();
     if (!from_earlier_run_) {
         ++tally_.taken;
     }
@@ -336,58 +306,36 @@ void DroppedFile::Delete(Source source, const OpenFile& file) {
 // ---- Failing -------------------------------------------------------------------------------
 
 void DroppedFile::ClaimFailed(const FileIdentity& identity, const std::string& reason) {
-    if (failing_ && failing_->SameFile(identity)) {
-        ++failures_;
-    } else {
-        failing_ = identity;
-        failures_ = 1;
-    }
-    if (failures_ >= kMaxClaimFailures) {
+    if (troubles_.TakeFailed(identity)) {
         SetAside(reason);
         return;
     }
     // Back under its public name while that is free, so that the request is not held up in a
     // name only we know; otherwise the claim is taken first at the next call.
-    if (RenameIfFree(claim_.Path(), public_path_)) {
+    if (MovedIfFree(claim_.Path(), public_path_)) {
         Settle();
     }
 }
 
 bool DroppedFile::ClaimHeldTooLong() {
-    const Millis now = clock_.Now();
-    if (!claim_busy_since_) {
-        claim_busy_since_ = now;
-    }
     // Only a newer request waiting behind it makes the wait too long.
-    if (now - *claim_busy_since_ < kMaxClaimBusyMillis || !NewRequest()) {
+    if (!troubles_.BusyTooLong(clock_.Now()) || !NewRequest()) {
         return false;
     }
-    claim_busy_since_.reset();
+    troubles_.BusyEnded();
     return true;
 }
 
 void DroppedFile::SetAside(const std::string& reason) {
-    failing_.reset();
-    failures_ = 0;
-    bool gone = ::rename(claim_.Path().c_str(), refused_path_.c_str()) == 0;
-    if (!gone && (errno == EISDIR || errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST)) {
-        // A folder meets what was set aside before under the one refused name (or the other way
-        // round): the older one goes.
-        std::error_code ignored;
-        std::filesystem::remove_all(refused_path_, ignored);
-        gone = ::rename(claim_.Path().c_str(), refused_path_.c_str()) == 0;
-    }
-    if (gone || ::unlink(claim_.Path().c_str()) == 0 || errno == ENOENT) {
+    troubles_.Clear();
+    if (aside_.Put(claim_.Path(), reason)) {
         Settle();
         ++tally_.set_aside;
-        LogLine("set a request aside as \"" + refused_path_ + "\": " + reason);
-        return;
     }
-    LogLine("cannot set the request \"" + claim_.Path() + "\" aside: " + SystemErrorText(errno));
 }
 
 void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
-    if (RenameIfFree(public_path_, claim_.Path())) {
+    if (MovedIfFree(public_path_, claim_.Path())) {
         MoveTo(State::Claimed);
         SetAside(reason);
         return;
@@ -406,32 +354,35 @@ void DroppedFile::SetAsideOddThing() {
     }
     // Set aside at once, so that the writer's next rename into place succeeds (it could not
     // replace a folder).
-    if (RenameIfFree(public_path_, claim_.Path())) {
-        MoveTo(State::Claimed);
-        SetAside("it is no regular file");
-        return;
+    std::string why = SystemErrorText(EEXIST);  // the private name is taken
+    try {
+        if (RenameIfFree(public_path_, claim_.Path())) {
+            MoveTo(State::Claimed);
+            SetAside("it is no regular file");
+            return;
+        }
+    } catch (const FileError& error) {
+        why = error.what();
     }
     MoveTo(State::Blocked);
-    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" +
-            SystemErrorText(errno) + "); no request is taken until it is removed");
+    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" + why +
+            "); no request is taken until it is removed");
 }
 
 // ---- Kept files ----------------------------------------------------------------------------
 
 void DroppedFile::Keep(const FileIdentity& identity) {
-    record_.Record(identity);
-    kept_ = identity;
+    kept_.Record(identity);
     if (state_ != State::Claimed) {
         MoveTo(State::Kept);
     }
 }
 
 void DroppedFile::Forget() {
-    if (!kept_) {
+    if (!kept_.Known()) {
         return;
     }
-    record_.Clear();
-    kept_.reset();
+    kept_.Clear();
     if (state_ == State::Kept) {
         MoveTo(State::Idle);
     }
@@ -439,11 +390,11 @@ void DroppedFile::Forget() {
 
 void DroppedFile::RetryDeletingKeptFile() {
     const std::optional<FileIdentity> now = IdentityOf(public_path_);
-    if (!now || !now->SameVersion(*kept_)) {
+    if (!now || !kept_.Holds(*now)) {
         Forget();  // gone, or changed: a new request
         return;
     }
-    if (!RenameIfFree(public_path_, claim_.Path())) {
+    if (!MovedIfFree(public_path_, claim_.Path())) {
         return;  // the folder still refuses
     }
     MoveTo(State::Claimed);
@@ -455,8 +406,8 @@ void DroppedFile::RetryDeletingKeptFile() {
 }
 
 bool DroppedFile::ClaimIsKeptFile() const {
-    const std::optional<FileIdentity> claimed = kept_ ? IdentityOf(claim_.Path()) : std::nullopt;
-    return claimed && claimed->SameVersion(*kept_);
+    const std::optional<FileIdentity> claimed = IdentityOf(claim_.Path());
+    return claimed && kept_.Holds(*claimed);
 }
 
 void DroppedFile::DeleteKeptClaim() {
@@ -470,23 +421,7 @@ void DroppedFile::DeleteKeptClaim() {
 }
 
 void DroppedFile::Settle() {
-    MoveTo(kept_ ? State::Kept : State::Idle);
-}
-
-bool DroppedFile::MoveAllowed(State from, State to) {
-    if (from == to) {
-        return true;
-    }
-    switch (from) {
-        case State::Idle:
-            return true;  // a take's claim, a kept file, an odd thing that stays
-        case State::Claimed:
-        case State::Kept:
-            return to != State::Blocked;
-        case State::Blocked:
-            return to == State::Idle;
-    }
-    return false;
+    MoveTo(kept_.Known() ? State::Kept : State::Idle);
 }
 
 void DroppedFile::MoveTo(State next) {

@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/claim_troubles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folder_watch.h"
 #include "platform/held_claim.h"
 #include "platform/kept_file_record.h"
 #include "platform/open_file.h"
+#include "platform/quiet_file_rule.h"
+#include "platform/set_aside_place.h"
 
 namespace platform {
 
@@ -20,61 +23,67 @@ namespace platform {
 enum class TakeStep { Opened, Claimed, Read };
 using TakeObserver = std::function<void(TakeStep)>;
 
-// Without a read lease, a request file is taken only when two looks at it this far apart found
-// it unchanged.
-inline constexpr Millis kQuietMillis = 200;
-// A claimed request that fails this many takes in a row is set aside.
-inline constexpr int kMaxClaimFailures = 3;
-// A claimed request that a writer keeps open this long, while a newer one waits, is set aside.
-inline constexpr Millis kMaxClaimBusyMillis = 10000;
-
 // Takes a file that another program drops at a fixed path as a request, so that a newer
 // request written meanwhile is never deleted unread and no odd file can hold the channel up:
 //   1. open the file (regular files only, up to the limit) with a read lease, refused while a
 //      writer has it open; without a lease, the file must look the same at two polls
-//      kQuietMillis apart;
+//      kQuietMillis apart (QuietFileRule);
 //   2. claim it by renaming it to a private name beside it ("folder/.NAME.infoscreen-taken");
 //      a writer that comes after this creates a fresh file under the public name;
 //   3. read the claimed file whole and delete it; or, for a request that is carried out in
 //      steps (TakeAndHold), keep it claimed, cut down to what is left after each step, until
 //      the last step is done, so that no end of the program, not even a power cut, loses the
-//      rest.
+//      rest (HeldClaim).
 //
-// The channel is in one of four states:
-//   Idle     nothing in hand: the public name is looked at.
-//   Claimed  a request stands under the private name: it is taken before any newer one, at a
-//            restart too (a claim is found at start). A held claim is one that the caller is
-//            carrying out; it stays Claimed until Release.
-//   Kept     the request at the public name was taken, but its folder would not let us delete
-//            it (a read-only share): it is not taken again until it changes (nor after a
-//            restart, with KeepRecordOfKeptFileIn), and each look tries the delete again.
-//   Blocked  something that is no regular file stands at the public name and could not be set
-//            aside: nothing is taken until it goes.
-// And moves between them so:
-//   Idle -> Claimed     a take renames the public file (or an odd thing) to the private name.
-//   Claimed -> Idle     the claim was read and deleted (a held one: released), set aside, or
-//                       failed and went back under its public name while that was free (else
-//                       it stays Claimed).
-//   Idle -> Kept        a file read in place (the folder refuses renames) could not be deleted,
-//                       or a file that can be neither read nor set aside.
-//   Kept -> Idle        the file changed or went (a new request), was deleted at last, or is
-//                       to be taken again (TakeKeptFileAgain).
-//   Kept -> Claimed     the kept file was moved to the private name to be deleted, and the
-//                       delete is refused (it is retried at each look and never carried out:
-//                       a claim that is the kept file only has to go), or a newer request
-//                       had taken its place.
-//   Claimed -> Kept     the claim was done, and a kept file waits at the public name (a claim
-//                       left behind stays Claimed when a kept file is found at start).
-//   Idle -> Blocked     an odd thing at the public name could not be set aside (said once).
-//   Blocked -> Idle     it went.
+// The channel is in one of four states (State below; kMoves lists every move between them).
 // A claim that fails kMaxClaimFailures takes in a row, is no regular file, or is held open by
-// its writer for kMaxClaimBusyMillis while a newer request waits, is set aside under a second
-// private name ("folder/.NAME.infoscreen-refused") with one line on standard error; so is a
-// claim left by an earlier run that is empty, or a rest that was cut short while it was
-// written (it never is, unless the disk lost it).
+// its writer for kMaxClaimBusyMillis while a newer request waits, is set aside (SetAsidePlace)
+// with one line on standard error; so is a claim left by an earlier run that is empty, or a
+// rest that was cut short while it was written (it never is, unless the disk lost it).
 class DroppedFile {
   public:
-    enum class State { Idle, Claimed, Kept, Blocked };
+    enum class State {
+        // Nothing in hand: the public name is looked at.
+        Idle,
+        // A request stands under the private name: it is taken before any newer one, at a
+        // restart too (a claim is found at start). A held claim is one that the caller is
+        // carrying out; it stays Claimed until Release.
+        Claimed,
+        // The request at the public name was taken, but its folder would not let us delete it
+        // (a read-only share): it is not taken again until it changes (nor after a restart,
+        // with KeepRecordOfKeptFileIn), and each look tries the delete again.
+        Kept,
+        // Something that is no regular file stands at the public name and could not be set
+        // aside: nothing is taken until it goes.
+        Blocked,
+    };
+    struct Move {
+        State from, to;
+    };
+    // Every move the channel makes; MoveTo refuses any other.
+    static constexpr Move kMoves[] = {
+        // A take renames the public file (or an odd thing) to the private name.
+        {State::Idle, State::Claimed},
+        // The claim was read and deleted (a held one: released), set aside, or failed and went
+        // back under its public name while that was free (else it stays Claimed).
+        {State::Claimed, State::Idle},
+        // A file read in place (the folder refuses renames) could not be deleted, or a file
+        // can be neither read nor set aside.
+        {State::Idle, State::Kept},
+        // The kept file changed or went (a new request), was deleted at last, or is to be taken
+        // again (TakeKeptFileAgain).
+        {State::Kept, State::Idle},
+        // The kept file was moved to the private name to be deleted and the delete is refused
+        // (retried at each look, never carried out), or a newer request had taken its place.
+        {State::Kept, State::Claimed},
+        // The claim was done, and a kept file waits at the public name (a claim left behind
+        // stays Claimed when a kept file is found at start).
+        {State::Claimed, State::Kept},
+        // An odd thing at the public name could not be set aside (logged once).
+        {State::Idle, State::Blocked},
+        // It went.
+        {State::Blocked, State::Idle},
+    };
 
     // What became of the requests so far, for the program's health figures.
     struct Tally {
@@ -143,9 +152,15 @@ class DroppedFile {
     void KeepRecordOfKeptFileIn(const std::string& folder);
 
     State Current() const { return state_; }
-    // True for the moves between states listed above (and staying in a state); MoveTo makes
-    // every move and refuses any other.
-    static bool MoveAllowed(State from, State to);
+    // True for the moves of kMoves, and for staying in a state.
+    static constexpr bool MoveAllowed(State from, State to) {
+        for (const Move& move : kMoves) {
+            if (move.from == from && move.to == to) {
+                return true;
+            }
+        }
+        return from == to;
+    }
     const Tally& Counts() const { return tally_; }
 
   private:
@@ -173,7 +188,6 @@ class DroppedFile {
     void Delete(Source source, const OpenFile& file);
     // The identity of the file at the public name when it is a new request to take.
     std::optional<FileIdentity> NewRequest() const;
-    bool QuietLongEnough(const FileIdentity& identity);
 
     // Failing.
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
@@ -205,28 +219,19 @@ class DroppedFile {
 
     std::string public_path_;
     HeldClaim claim_;  // the private name
-    std::string refused_path_;
+    SetAsidePlace aside_;
     ReadLimit limit_;
     const Clock& clock_;
     WriterCheck check_;
     TakeObserver after_step_;
     State state_ = State::Idle;
     // While Kept: the version taken that the folder kept.
-    std::optional<FileIdentity> kept_;
-    KeptFileRecord record_{"", "", ""};
-    // While Claimed: the claim that failed last, how many takes in a row it failed, and since
-    // when it has been found open by a writer.
-    std::optional<FileIdentity> failing_;
-    int failures_ = 0;
-    std::optional<Millis> claim_busy_since_;
+    KeptFileRecord kept_{"", "", ""};
+    ClaimTroubles troubles_;  // while Claimed
     // The claim was found when this object was made: left by an earlier run.
     bool claim_left_behind_ = false;
     bool from_earlier_run_ = false;
-    // The quiet rule: the last file opened got a lease; without one, the last look at the
-    // public file, and when it was taken.
-    bool leases_work_;
-    std::optional<FileIdentity> last_look_;
-    Millis last_look_at_ = 0;
+    QuietFileRule quiet_;
     Tally tally_;
     std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
 };

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -73,14 +74,18 @@ void FilePublisher::Run(const std::shared_ptr<State>& state) {
         lock.unlock();
         const std::string& path = next.key();
         const std::vector<std::uint8_t>& content = next.mapped();
-        const int error =
+        std::optional<std::string> failure;
+        try {
             state->write(path, {reinterpret_cast<const char*>(content.data()), content.size()});
+        } catch (const FileError& error) {
+            failure = error.what();
+        }
         lock.lock();
         state->writing = false;
-        if (error == 0) {
+        if (!failure) {
             state->failing.erase(path);
         } else if (state->failing.insert(path).second) {
-            LogLine("cannot write \"" + path + "\": " + WriteErrorText(error));
+            LogLine("cannot write \"" + path + "\": " + *failure);
         }
         state->changed.notify_all();
     }

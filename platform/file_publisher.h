@@ -26,11 +26,12 @@ class FilePublisher {
     static constexpr int kStopWaitMillis = 1500;
 
     // How a file is written: ReplaceWholeFile, or a stand-in in tests.
-    using WriteFunction = std::function<int(const std::string& path, std::string_view content)>;
+    // Throws FileError when the write fails.
+    using WriteFunction = std::function<void(const std::string& path, std::string_view content)>;
 
     explicit FilePublisher(WriteFunction write = [](const std::string& path,
                                                     std::string_view content) {
-        return ReplaceWholeFile(path, content);
+        ReplaceWholeFile(path, content);
     });
     // Waits for the write under way (at most kStopWaitMillis) and drops what waits.
     ~FilePublisher();

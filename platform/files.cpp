@@ -63,6 +63,16 @@ std::string RecordPathFor(const std::string& folder, std::string_view kind,
     return folder + "/" + std::string(kind) + "-" + hex + ".txt";
 }
 
+bool AnythingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool OddThingAt(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 std::string HiddenNameBeside(const std::string& path, std::string_view suffix) {
     const std::size_t slash = path.rfind('/');
     const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
@@ -70,6 +80,20 @@ std::string HiddenNameBeside(const std::string& path, std::string_view suffix) {
 }
 
 namespace {
+
+// Written beneath the throwing writers: an error number, 0, or kNoRegularFile.
+constexpr int kNoRegularFile = -1;
+
+void ThrowIfFailed(int error) {
+    if (error == kNoRegularFile) {
+        throw NotRegularFile(
+            "it, or its temporary beside it, is no regular file; only a regular file is ever "
+            "replaced");
+    }
+    if (error != 0) {
+        throw FileError(SystemErrorText(error));
+    }
+}
 
 // Nothing, or a regular file: what our writes may remove or replace.
 int RegularOrNothing(const std::string& path) {
@@ -80,9 +104,22 @@ int RegularOrNothing(const std::string& path) {
     return S_ISREG(status.st_mode) ? 0 : kNoRegularFile;
 }
 
-}  // namespace
+int WriteAll(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        done += std::size_t(written);
+    }
+    return 0;
+}
 
-int WriteNewFile(const std::string& path, std::string_view content, Durability durability) {
+int WriteNew(const std::string& path, std::string_view content, Durability durability) {
     if (const int error = RegularOrNothing(path); error != 0) {
         return error;
     }
@@ -93,19 +130,7 @@ int WriteNewFile(const std::string& path, std::string_view content, Durability d
     if (fd < 0) {
         return errno;
     }
-    std::size_t done = 0;
-    int error = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            break;
-        }
-        done += std::size_t(written);
-    }
+    int error = WriteAll(fd, content);
     if (error == 0 && durability == Durability::PowerCut && ::fsync(fd) != 0) {
         error = errno;
     }
@@ -115,54 +140,7 @@ int WriteNewFile(const std::string& path, std::string_view content, Durability d
     return error;
 }
 
-int ReplaceWholeFile(const std::string& path, std::string_view content, Durability durability) {
-    if (const int error = RegularOrNothing(path); error != 0) {
-        return error;
-    }
-    const std::string temporary = HiddenNameBeside(path, ".tmp");
-    int error = WriteNewFile(temporary, content, durability);
-    if (error == kNoRegularFile) {
-        return error;  // not ours to remove
-    }
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-    }
-    if (error == 0 && durability == Durability::PowerCut) {
-        error = SyncFolderOf(path);
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-    }
-    return error;
-}
-
-std::string WriteErrorText(int error) {
-    return error == kNoRegularFile ? "it, or its temporary beside it, is no regular file; only "
-                                     "a regular file is ever replaced"
-                                   : SystemErrorText(error);
-}
-
-int WriteRecordFile(const std::string& path, std::string_view content) {
-    int error = ReplaceWholeFile(path, content, Durability::PowerCut);
-    if (error == ENOENT) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-        error = ReplaceWholeFile(path, content, Durability::PowerCut);
-    }
-    return error;
-}
-
-int RemoveRecordFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return errno;
-    }
-    // Synced even when the record was gone already: a removal retried after a failed sync. No
-    // folder: nothing to sync.
-    const int error = SyncFolderOf(path);
-    return error == ENOENT ? 0 : error;
-}
-
-int SyncFolderOf(const std::string& path) {
+int SyncFolder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -178,8 +156,70 @@ int SyncFolderOf(const std::string& path) {
     return error;
 }
 
+int Replace(const std::string& path, std::string_view content, Durability durability) {
+    if (const int error = RegularOrNothing(path); error != 0) {
+        return error;
+    }
+    const std::string temporary = HiddenNameBeside(path, ".tmp");
+    int error = WriteNew(temporary, content, durability);
+    if (error == kNoRegularFile) {
+        return error;  // not ours to remove
+    }
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error == 0 && durability == Durability::PowerCut) {
+        error = SyncFolder(path);
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+    }
+    return error;
+}
+
+}  // namespace
+
+void WriteNewFile(const std::string& path, std::string_view content, Durability durability) {
+    ThrowIfFailed(WriteNew(path, content, durability));
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view content, Durability durability) {
+    ThrowIfFailed(Replace(path, content, durability));
+}
+
+void WriteRecordFile(const std::string& path, std::string_view content) {
+    int error = Replace(path, content, Durability::PowerCut);
+    if (error == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        error = Replace(path, content, Durability::PowerCut);
+    }
+    ThrowIfFailed(error);
+}
+
+void RemoveRecordFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        ThrowIfFailed(errno);
+    }
+    // Synced even when the record was gone already: a removal retried after a failed sync. No
+    // folder: nothing to sync.
+    const int error = SyncFolder(path);
+    ThrowIfFailed(error == ENOENT ? 0 : error);
+}
+
+void SyncFolderOf(const std::string& path) {
+    ThrowIfFailed(SyncFolder(path));
+}
+
 bool RenameIfFree(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT) {
+        return false;
+    }
+    ThrowIfFailed(errno);
+    return false;
 }
 
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {

@@ -67,13 +67,14 @@ std::string SystemErrorText(int error_number);
 std::string RecordPathFor(const std::string& folder, std::string_view kind,
                           const std::string& path);
 
+// True when anything stands at the path (a dangling link too).
+bool AnythingAt(const std::string& path);
+// True when something that is no regular file (a FIFO, a folder, a device, a socket, or a link
+// to one) stands at the path: it can never be read as a request.
+bool OddThingAt(const std::string& path);
+
 // A hidden name beside the path: "folder/name" gives "folder/.name" followed by the suffix.
 std::string HiddenNameBeside(const std::string& path, std::string_view suffix);
-
-// What WriteNewFile and ReplaceWholeFile return when the path names something that is no
-// regular file (a FIFO, a device, a link, a folder): they never write into nor replace such a
-// thing.
-inline constexpr int kNoRegularFile = -1;
 
 // What a write must outlive.
 enum class Durability {
@@ -84,37 +85,36 @@ enum class Durability {
     PowerCut,
 };
 
+// The writers below throw FileError when they fail, its what() the reason ("No space left on
+// device"), and NotRegularFile when the path names something that is no regular file (a FIFO,
+// a device, a link, a folder): they never write into nor replace such a thing.
+
 // Writes the content as the whole of a new file, created by us (never opened through a link,
 // never a FIFO or device that could block or swallow it): a regular file left there is
 // removed first. For a power cut, the content is synced (its name is not: see SyncFolderOf).
-// Returns 0, or kNoRegularFile, or the error number of what failed.
-int WriteNewFile(const std::string& path, std::string_view content,
-                 Durability durability = Durability::ProgramCrash);
+void WriteNewFile(const std::string& path, std::string_view content,
+                  Durability durability = Durability::ProgramCrash);
 
 // Writes the content whole under a hidden temporary name beside the path (".NAME.tmp"), then
 // renames it over the path: a reader sees the old file or the new one, never half of one, and
-// after a power cut too with Durability::PowerCut. Only a regular file or nothing is replaced.
-// Returns 0, or kNoRegularFile, or the error number of what failed (the temporary is removed
-// then).
-int ReplaceWholeFile(const std::string& path, std::string_view content,
-                     Durability durability = Durability::ProgramCrash);
+// after a power cut too with Durability::PowerCut. Only a regular file or nothing is replaced;
+// on failure the temporary is removed.
+void ReplaceWholeFile(const std::string& path, std::string_view content,
+                      Durability durability = Durability::ProgramCrash);
 
 // A record of the program's own, in its state folder: written as ReplaceWholeFile does for a
-// power cut, the folder made first where it is missing. Returns 0 or what ReplaceWholeFile does.
-int WriteRecordFile(const std::string& path, std::string_view content);
-// Removes such a record, the removal synced with its folder. Returns 0 (also when there was
-// none) or the error number of what failed.
-int RemoveRecordFile(const std::string& path);
+// power cut, the folder made first where it is missing.
+void WriteRecordFile(const std::string& path, std::string_view content);
+// Removes such a record (none there counts as removed), the removal synced with its folder.
+void RemoveRecordFile(const std::string& path);
 
 // Syncs the folder that holds `path`, so that what was renamed, made or removed in it lately
-// outlives a power cut. Returns 0 or the error number.
-int SyncFolderOf(const std::string& path);
-
-// The text for what WriteNewFile or ReplaceWholeFile returned.
-std::string WriteErrorText(int error);
+// outlives a power cut.
+void SyncFolderOf(const std::string& path);
 
 // Renames `from` to `to` only while `to` names nothing: whatever stands there (a newer request)
-// is never replaced. True when renamed; otherwise errno says why not.
+// is never replaced. False when something stands at `to` or nothing at `from`; throws
+// FileError when the folder refuses (a read-only share, no permission).
 bool RenameIfFree(const std::string& from, const std::string& to);
 
 // How a reader makes sure no writer is still at work on a file.

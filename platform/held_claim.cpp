@@ -14,12 +14,11 @@ void HeldClaim::Hold(const OpenFile& file) {
     held_ = true;
     // The claim is the request now: on the disk, under its private name, before anything of
     // it is carried out.
-    int error = file.Sync();
-    if (error == 0) {
-        error = SyncFolderOf(path_);
-    }
-    if (error != 0) {
-        LogLine("cannot put the claim \"" + path_ + "\" on the disk (" + SystemErrorText(error) +
+    try {
+        file.Sync();
+        SyncFolderOf(path_);
+    } catch (const FileError& error) {
+        LogLine("cannot put the claim \"" + path_ + "\" on the disk (" + error.what() +
                 "); a power cut may lose it");
     }
 }
@@ -28,10 +27,10 @@ void HeldClaim::CutDownTo(std::string_view rest) {
     if (!held_) {
         return;
     }
-    if (const int error = ReplaceWholeFile(path_, FramedRest(rest), Durability::PowerCut);
-        error != 0) {
-        LogLine("cannot cut the claim \"" + path_ + "\" down to what is left (" +
-                WriteErrorText(error) +
+    try {
+        ReplaceWholeFile(path_, FramedRest(rest), Durability::PowerCut);
+    } catch (const FileError& error) {
+        LogLine("cannot cut the claim \"" + path_ + "\" down to what is left (" + error.what() +
                 "); after a restart it is carried out from an earlier step");
     }
 }
@@ -54,14 +53,16 @@ bool HeldClaim::Delete() {
 }
 
 void HeldClaim::SyncFolder() {
-    const int error = SyncFolderOf(path_);
-    if (error == 0) {
+    try {
+        SyncFolderOf(path_);
         folder_behind_ = false;
         sync_failure_logged_ = false;
-    } else if (!sync_failure_logged_) {
-        sync_failure_logged_ = true;
-        LogLine("cannot sync the folder of \"" + path_ + "\" (" + SystemErrorText(error) +
-                "); retried, and until then a power cut may bring a finished request back");
+    } catch (const FileError& error) {
+        if (!sync_failure_logged_) {
+            sync_failure_logged_ = true;
+            LogLine("cannot sync the folder of \"" + path_ + "\" (" + error.what() +
+                    "); retried, and until then a power cut may bring a finished request back");
+        }
     }
 }
 

@@ -43,32 +43,36 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
         Clear();  // the request went or changed: whatever is there now is new
         return std::nullopt;
     }
+    version_ = now;
     return now;
 }
 
-void KeptFileRecord::Record(const FileIdentity& identity) const {
+void KeptFileRecord::Record(const FileIdentity& identity) {
+    version_ = identity;
     if (record_path_.empty()) {
         return;
     }
-    if (const int error =
-            WriteRecordFile(record_path_, Format(identity, AbsolutePath(request_path_)));
-        error != 0) {
+    try {
+        WriteRecordFile(record_path_, Format(identity, AbsolutePath(request_path_)));
+    } catch (const FileError& error) {
         LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
-                "\" (" + WriteErrorText(error) + "); after a restart it is taken again");
+                "\" (" + error.what() + "); after a restart it is taken again");
     }
 }
 
 void KeptFileRecord::Clear() {
+    version_.reset();
     if (record_path_.empty()) {
         return;
     }
-    const int error = RemoveRecordFile(record_path_);
-    if (error == 0) {
+    try {
+        RemoveRecordFile(record_path_);
         clear_failure_logged_ = false;
-    } else if (!clear_failure_logged_) {
-        clear_failure_logged_ = true;
-        LogLine("cannot remove the record \"" + record_path_ + "\" (" + SystemErrorText(error) +
-                ")");
+    } catch (const FileError& error) {
+        if (!clear_failure_logged_) {
+            clear_failure_logged_ = true;
+            LogLine("cannot remove the record \"" + record_path_ + "\" (" + error.what() + ")");
+        }
     }
 }
 

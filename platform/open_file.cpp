@@ -174,8 +174,10 @@ FileIdentity OpenFile::CurrentIdentity() const {
     return IdentityFrom(info);
 }
 
-int OpenFile::Sync() const {
-    return ::fsync(descriptor_) == 0 ? 0 : errno;
+void OpenFile::Sync() const {
+    if (::fsync(descriptor_) != 0) {
+        throw FileError(SystemErrorText(errno));
+    }
 }
 
 }  // namespace platform

@@ -72,8 +72,8 @@ class OpenFile {
     // True when the path now names the same file as this descriptor.
     bool IsSameFileAs(const std::string& path) const;
     // Puts what the system holds of the file on the disk, so that it outlives a power cut.
-    // Returns 0 or the error number.
-    int Sync() const;
+    // Throws FileError when that fails.
+    void Sync() const;
 
   private:
     template <typename Buffer>

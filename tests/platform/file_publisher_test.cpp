@@ -35,22 +35,20 @@ TEST(ReplaceWholeFile, ReplacesOnlyARegularFileOrNothing) {
     ASSERT_EQ(::mkdir("folder.prom", 0755), 0);
     for (const char* path : {"fifo.prom", "fifo-temporary.prom", "link.prom", "link-temporary.prom",
                              "null.jpg", "folder.prom", "/dev/full"}) {
-        EXPECT_EQ(platform::ReplaceWholeFile(path, "new"), platform::kNoRegularFile) << path;
+        EXPECT_THROW(platform::ReplaceWholeFile(path, "new"), platform::NotRegularFile) << path;
     }
     EXPECT_EQ(ReadFile("target.txt"), "elsewhere");
     struct stat status {};
     ASSERT_EQ(::lstat(".fifo-temporary.prom.tmp", &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
-    EXPECT_NE(platform::WriteErrorText(platform::kNoRegularFile).find("no regular file"),
-              std::string::npos);
 
     // A regular file is replaced, and a temporary left by a write cut short is no obstacle.
     WriteFile("metrics.prom", "old");
     WriteFile(".metrics.prom.tmp", "half");
-    EXPECT_EQ(platform::ReplaceWholeFile("metrics.prom", "new"), 0);
+    platform::ReplaceWholeFile("metrics.prom", "new");
     EXPECT_EQ(ReadFile("metrics.prom"), "new");
     EXPECT_FALSE(testing_support::Exists(".metrics.prom.tmp"));
-    EXPECT_EQ(platform::ReplaceWholeFile("fresh.prom", "first"), 0);
+    platform::ReplaceWholeFile("fresh.prom", "first");
     EXPECT_EQ(ReadFile("fresh.prom"), "first");
 }
 
@@ -65,7 +63,6 @@ TEST(FilePublisher, AHungWriteDoesNotHoldUpTheEnd) {
         [&started, released](const std::string&, std::string_view) {
             started.set_value();
             released.wait();
-            return 0;
         });
     publisher->Publish("stuck.prom", Bytes("x"));
     started.get_future().wait();
