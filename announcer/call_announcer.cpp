@@ -75,7 +75,7 @@ void CallAnnouncer::FollowCallFileName() {
         return;
     }
     call_file_ = std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
-    call_file_->KeepRecordOfKeptFileIn(state_folder_);
+    call_file_->RecordKeptFilesIn(state_folder_);
     if (news_) {
         call_file_->WatchFolder(news_);
     }

@@ -71,7 +71,7 @@ void BoardPoller::ShowBoardFile() {
             if (mode_.Current() != Mode::Text) {
                 since = clock_.Now();
             }
-            record_.Keep(file, since);
+            record_.Record(file, since);
         });
         earlier_text_.reset();
         if (request.back_to_slides) {

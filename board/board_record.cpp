@@ -104,7 +104,7 @@ std::optional<BoardRecord::Recalled> BoardRecord::Parse(std::string_view text,
     return record;
 }
 
-void BoardRecord::Keep(const std::string& file_text, platform::Millis appeared_at) {
+void BoardRecord::Record(const std::string& file_text, platform::Millis appeared_at) {
     if (!path_.empty()) {
         Write(Format(boot_id_, {file_text, appeared_at}));
     }

@@ -23,12 +23,12 @@ class BoardRecord {
     // The file's text and when it appeared. A failure is logged once, until a record is
     // written again, and retried (RetryFailed); meanwhile no older record is left to show
     // another text after a restart. The display goes on all the same.
-    void Keep(const std::string& file_text, platform::Millis appeared_at);
+    void Record(const std::string& file_text, platform::Millis appeared_at);
     // No text to show after a restart. A failure is logged once and retried (RetryFailed).
     void Clear();
-    // Tries again a Keep or Clear that failed.
+    // Tries again a Record or Clear that failed.
     void RetryFailed();
-    // True while a Keep or Clear has failed and is not yet done.
+    // True while a Record or Clear has failed and is not yet done.
     bool Failed() const { return failed_; }
 
     struct Recalled {

@@ -35,16 +35,16 @@ void SayAll(const std::vector<std::string>& lines) {
     }
 }
 
-void Keep(TvKeeper& keeper, platform::XOutputs& outputs, const TvKeeper::Step& step) {
+void Apply(TvModePolicy& policy, platform::XOutputs& outputs, const TvModePolicy::Step& step) {
     SayAll(step.lines);
     if (!step.light) {
         return;
     }
     try {
         outputs.Light(step.light->output, step.light->mode, step.light->turn);
-        SayAll(keeper.Shown(*step.light));
+        SayAll(policy.Shown(*step.light));
     } catch (const std::exception& error) {
-        SayAll(keeper.Refused(*step.light, error.what()));
+        SayAll(policy.Rejected(*step.light, error.what()));
     }
 }
 
@@ -77,8 +77,8 @@ int KioskSession::Run() {
         platform::LogLine(std::string(error.what()) + ": the TV's mode is left as it is");
         return RunAlone(child);
     }
-    TvKeeper keeper(settings_);
-    Keep(keeper, *outputs, keeper.Look(outputs->Read(true)));
+    TvModePolicy policy(settings_);
+    Apply(policy, *outputs, policy.Decide(outputs->Read(true)));
 
     child.Start(program_);
     SessionPace pace(Clock::now());
@@ -103,7 +103,7 @@ int KioskSession::Run() {
             pace.Noticed(Clock::now());
         }
         if (pace.LookDue(Clock::now())) {
-            Keep(keeper, *outputs, keeper.Look(outputs->Read(false)));
+            Apply(policy, *outputs, policy.Decide(outputs->Read(false)));
             // Lighting the TV sends notices of its own; they find nothing more to do.
             const pixels::Size size = outputs->ScreenSize();
             pace.Looked(AnyLit(outputs->Read(false)) && size.width > 0 && size != laid_out_for);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kiosk/tv_keeper.h"
+#include "kiosk/tv_mode_policy.h"
 #include "pixels/geometry.h"
 #include "platform/child_process.h"
 
@@ -21,7 +21,7 @@ class KioskSession {
     int Run();
 
   private:
-    // Without RandR: the display alone, as an X session without the keeper would run it.
+    // Without RandR: the display alone, as an X session without infoscreen-tv would run it.
     int RunAlone(platform::ChildProcess& child);
     // Stops the display and starts it again for a screen of `size`. False when a stop was
     // asked of the session meanwhile: the display is not started again then.

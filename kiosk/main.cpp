@@ -1,4 +1,4 @@
-// infoscreen-tv: the kiosk session's keeper of the TV, which runs the display program.
+// infoscreen-tv: the kiosk session's manager of the TV, which runs the display program.
 //   infoscreen-tv PROGRAM [ARGUMENT...]
 // OUTPUT, MODE and ROTATE come from the environment (/etc/default/infoscreen through the
 // service), the X server from DISPLAY.

@@ -45,7 +45,7 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
     state_ = claim_left_behind_ ? State::Claimed : State::Idle;  // the first state, no move
 }
 
-void DroppedFile::KeepRecordOfKeptFileIn(const std::string& folder) {
+void DroppedFile::RecordKeptFilesIn(const std::string& folder) {
     kept_ = KeptFileRecord(folder, public_path_, claim_.Path());
     if (kept_.Recalled()) {
         // A claim left behind is taken first all the same (or deleted, if it is the kept file
@@ -169,7 +169,7 @@ std::unique_ptr<OpenFile> DroppedFile::Open(Source source) {
     std::unique_ptr<OpenFile> file;
     try {
         file = std::make_unique<OpenFile>(PathOf(source), limit_, check_);
-    } catch (const FileRefused& error) {
+    } catch (const FileUnreadable& error) {
         if (source == Source::Claim) {
             SetAside(error.what());
         } else {

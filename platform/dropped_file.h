@@ -51,7 +51,7 @@ class DroppedFile {
         Claimed,
         // The request at the public name was taken, but its folder would not let us delete it
         // (a read-only share): it is not taken again until it changes (nor after a restart,
-        // with KeepRecordOfKeptFileIn), and each look tries the delete again.
+        // with RecordKeptFilesIn), and each look tries the delete again.
         Kept,
         // Something that is no regular file stands at the public name and could not be set
         // aside: nothing is taken until it goes.
@@ -149,7 +149,7 @@ class DroppedFile {
     // Keeps the version of a Kept file in a record in `folder` as well, so that it is not taken
     // again after a restart either; the record goes once the file does. Reads what an earlier
     // run recorded.
-    void KeepRecordOfKeptFileIn(const std::string& folder);
+    void RecordKeptFilesIn(const std::string& folder);
 
     State Current() const { return state_; }
     // True for the moves of kMoves, and for staying in a state.

@@ -28,16 +28,16 @@ class ReadAbandoned : public FileError {
 
 // The file can never be read as it stands (over the size cap, no permission, no regular
 // file): trying again changes nothing until someone changes it.
-class FileRefused : public FileError {
+class FileUnreadable : public FileError {
   public:
     using FileError::FileError;
 };
 
 // The path names something that is no regular file (a FIFO, a device, a folder, a socket):
 // such a thing is never read, as a read could block for ever or never end.
-class NotRegularFile : public FileRefused {
+class NotRegularFile : public FileUnreadable {
   public:
-    using FileRefused::FileRefused;
+    using FileUnreadable::FileUnreadable;
 };
 
 // The most a reader takes of one kind of file; a larger file is refused whole, so no file in

@@ -111,7 +111,7 @@ Font::Font(std::unique_ptr<Handle> handle, std::string file)
 
 Font::~Font() = default;
 
-std::shared_ptr<const Font> Font::Open(const FontSpec& request, std::u32string_view needed) {
+std::shared_ptr<const Font> Font::Open(const FontRequest& request, std::u32string_view needed) {
     InitialiseLibraries();
     const std::u32string printable = Printable(needed);
     const int size = request.pixel_height > 0 ? request.pixel_height : 1;

@@ -9,11 +9,11 @@
 
 namespace platform {
 
-struct FontSpec {
+struct FontRequest {
     std::string family;
     bool bold = false;
     int pixel_height = 11;  // the character (em) height in pixels
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontRequest&) const = default;
 };
 
 // A scalable font found through fontconfig and drawn with FreeType (SDL_ttf).
@@ -23,7 +23,7 @@ class Font {
     // Serif" to a common sans family; where that face lacks a character of `needed`, the best
     // match that covers them is taken instead, so no letter is ever drawn as a box. Never
     // fails for a missing family; throws std::runtime_error only when no font at all is found.
-    static std::shared_ptr<const Font> Open(const FontSpec& request,
+    static std::shared_ptr<const Font> Open(const FontRequest& request,
                                             std::u32string_view needed = {});
 
     ~Font();

@@ -57,7 +57,7 @@ OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) 
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor_ < 0 && (errno == EACCES || errno == EPERM)) {
-        throw FileRefused(SystemErrorText(errno));
+        throw FileUnreadable(SystemErrorText(errno));
     }
     if (descriptor_ < 0) {
         throw FileError(SystemErrorText(errno));
@@ -101,7 +101,7 @@ OpenFile::~OpenFile() {
 }
 
 void OpenFile::ThrowTooLarge() const {
-    throw FileRefused("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
+    throw FileUnreadable("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
                       " MiB allowed for " + limit_.kind);
 }
 

@@ -17,7 +17,7 @@ void Image::LoadFromFile(const std::string& path, PictureWorker* worker, Picture
     }
     if (picture_) {
         if (cache != nullptr && picture_->WholeWithPixels()) {
-            cache->Keep(picture_->Path(), picture_->Identity(), picture_->ReleasePixels());
+            cache->Store(picture_->Path(), picture_->Identity(), picture_->ReleasePixels());
         } else if (worker != nullptr) {
             worker->Recycle(picture_->ReleasePixels());
         }

@@ -56,24 +56,24 @@ void Label::SetCaption(std::string caption) {
 }
 
 void Label::SetFontFamily(std::string family) {
-    if (family != spec_.family) {
-        spec_.family = std::move(family);
+    if (family != request_.family) {
+        request_.family = std::move(family);
         primary_ = fallback_ = nullptr;
         Relayout();
     }
 }
 
 void Label::SetFontBold(bool bold) {
-    if (bold != spec_.bold) {
-        spec_.bold = bold;
+    if (bold != request_.bold) {
+        request_.bold = bold;
         primary_ = fallback_ = nullptr;
         Relayout();
     }
 }
 
 void Label::SetFontHeight(int pixels) {
-    if (pixels != spec_.pixel_height) {
-        spec_.pixel_height = pixels;
+    if (pixels != request_.pixel_height) {
+        request_.pixel_height = pixels;
         primary_ = fallback_ = nullptr;
         Relayout();
     }
@@ -99,13 +99,13 @@ int Label::LineHeight() const {
 
 std::shared_ptr<const platform::Font> Label::FontFor(std::u32string_view needed) {
     if (!primary_) {
-        primary_ = platform::Font::Open(spec_);
+        primary_ = platform::Font::Open(request_);
     }
     if (primary_->Covers(needed)) {
         return primary_;
     }
     if (!fallback_ || !fallback_->Covers(needed)) {
-        fallback_ = platform::Font::Open(spec_, needed);
+        fallback_ = platform::Font::Open(request_, needed);
     }
     return fallback_;
 }
@@ -225,7 +225,7 @@ void Label::Paint(Canvas& canvas, PaintErrors&) {
     }
     const Rect visible = canvas.VisibleArea();
     const int line_height = font_->LineHeight();
-    const int underline_thickness = std::max(1, spec_.pixel_height / 14);
+    const int underline_thickness = std::max(1, request_.pixel_height / 14);
     int y = 0;
     for (std::size_t i = 0;; ++i) {
         if (y >= std::min(Height(), visible.bottom()) || (i == lines_.size() && !KeepNextLine())) {

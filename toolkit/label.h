@@ -36,7 +36,7 @@ class Label : public Control {
     void SetFontHeight(int pixels);
     void SetFontSize(int points) { SetFontHeight(PointsToPixels(points)); }
     void SetFontColor(Color color);
-    const platform::FontSpec& Font() const { return spec_; }
+    const platform::FontRequest& Font() const { return request_; }
 
     void SetAlignment(Alignment alignment);
     // The height of one line of the label's present font.
@@ -54,7 +54,7 @@ class Label : public Control {
     std::shared_ptr<const platform::Font> FontFor(std::u32string_view needed);
 
     std::string caption_;
-    platform::FontSpec spec_{"MS Sans Serif", false, 11};
+    platform::FontRequest request_{"MS Sans Serif", false, 11};
     Color color_ = clWindowText;
     Alignment alignment_ = Alignment::LeftJustify;
     std::shared_ptr<const platform::Font> primary_;

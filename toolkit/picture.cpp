@@ -49,7 +49,7 @@ std::vector<ReusablePixels> PixelSources::Known(const std::string& path, pixels:
         }
     }
     if (cache != nullptr) {
-        if (const auto kept = cache->KeptVersion(path, size)) {
+        if (const auto kept = cache->StoredVersion(path, size)) {
             known.push_back(*kept);
         }
     }

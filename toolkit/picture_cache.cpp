@@ -26,8 +26,8 @@ std::optional<pixels::Bitmap> PictureCache::Take(const platform::FileIdentity& i
     return std::nullopt;
 }
 
-std::optional<ReusablePixels> PictureCache::KeptVersion(const std::string& path,
-                                                        pixels::Size size) const {
+std::optional<ReusablePixels> PictureCache::StoredVersion(const std::string& path,
+                                                          pixels::Size size) const {
     for (const Entry& entry : entries_) {
         if (entry.path == path && entry.Reusable().size == size) {
             return entry.Reusable();
@@ -43,8 +43,8 @@ void PictureCache::SetBudget(std::size_t budget_bytes) {
     }
 }
 
-void PictureCache::Keep(const std::string& path, const platform::FileIdentity& identity,
-                        pixels::Bitmap pixels) {
+void PictureCache::Store(const std::string& path, const platform::FileIdentity& identity,
+                         pixels::Bitmap pixels) {
     Forget(path);
     for (auto entry = entries_.begin(); entry != entries_.end();) {
         const bool other_size =

@@ -27,7 +27,7 @@ using testing_support::WriteFile;
 
 TEST(BoardRecord, RecallsWhatWasKeptInThisBootOnly) {
     TempDir dir;
-    BoardRecord("state", "boot-1", "vivod.txt").Keep("Окно 3\r\nA-015\r\n", 5000);
+    BoardRecord("state", "boot-1", "vivod.txt").Record("Окно 3\r\nA-015\r\n", 5000);
     const auto recalled = BoardRecord("state", "boot-1", "vivod.txt").Recall(9000);
     ASSERT_TRUE(recalled);
     EXPECT_EQ(recalled->file_text, "Окно 3\r\nA-015\r\n");
@@ -36,19 +36,19 @@ TEST(BoardRecord, RecallsWhatWasKeptInThisBootOnly) {
     // Another boot's clock, or a time still to come: none, and the record goes.
     EXPECT_FALSE(BoardRecord("state", "boot-2", "vivod.txt").Recall(9000));
     EXPECT_FALSE(Exists(Record()));
-    BoardRecord("state", "boot-1", "vivod.txt").Keep("text", 5000);
+    BoardRecord("state", "boot-1", "vivod.txt").Record("text", 5000);
     EXPECT_FALSE(BoardRecord("state", "boot-1", "vivod.txt").Recall(4999));
     EXPECT_FALSE(Exists(Record()));
 
     // Another working folder's board file has a record of its own.
-    BoardRecord("state", "boot-1", "vivod.txt").Keep("text", 5000);
+    BoardRecord("state", "boot-1", "vivod.txt").Record("text", 5000);
     EXPECT_FALSE(BoardRecord("state", "boot-1", "elsewhere/vivod.txt").Recall(9000));
     EXPECT_TRUE(BoardRecord("state", "boot-1", "vivod.txt").Recall(9000));
     BoardRecord("state", "boot-1", "vivod.txt").Clear();
 
     // Without a folder or a boot id nothing is kept.
-    BoardRecord("", "boot-1", "vivod.txt").Keep("text", 5000);
-    BoardRecord("state", "", "vivod.txt").Keep("text", 5000);
+    BoardRecord("", "boot-1", "vivod.txt").Record("text", 5000);
+    BoardRecord("state", "", "vivod.txt").Record("text", 5000);
     EXPECT_FALSE(Exists(Record()));
 }
 
@@ -56,7 +56,7 @@ TEST(BoardRecord, RecallsWhatWasKeptInThisBootOnly) {
 // of what is left of it.
 TEST(BoardRecord, ARecordCutShortIsNone) {
     TempDir dir;
-    BoardRecord("state", "boot-1", "vivod.txt").Keep("line 1\r\nline 2\r\n", 5000);
+    BoardRecord("state", "boot-1", "vivod.txt").Record("line 1\r\nline 2\r\n", 5000);
     const std::string whole = ReadFile(Record());
     for (std::size_t length = 0; length < whole.size(); ++length) {
         WriteFile(Record(), whole.substr(0, length));
@@ -87,7 +87,7 @@ TEST(BoardRecord, ARecordThatCannotBeRemovedIsRetried) {
         GTEST_SKIP() << "needs root to play two users";
     }
     TempDir dir;
-    BoardRecord("state", "boot-1", "vivod.txt").Keep("old text", 5000);
+    BoardRecord("state", "boot-1", "vivod.txt").Record("old text", 5000);
     ::chmod(".", 0755);
     ::chmod("state", 0755);
     testing_support::AsNobody(

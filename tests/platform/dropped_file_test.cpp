@@ -216,7 +216,7 @@ TEST(DroppedFile, ARequestThatCanNeverBeReadIsSetAsideAtOnce) {
     WriteFile("vivod.txt", "");
     ASSERT_EQ(::truncate("vivod.txt", off_t(kBoardFileLimit.max_bytes) + 1), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(file.Take(), platform::FileRefused);
+    EXPECT_THROW(file.Take(), platform::FileUnreadable);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("set a request aside"), std::string::npos) << said;
     EXPECT_TRUE(Exists(".vivod.txt.infoscreen-refused"));
@@ -278,7 +278,7 @@ TEST(DroppedFile, AClaimLeftBehindIsTakenFirstBesideAKeptFile) {
     WriteFile(".call.txt.infoscreen-taken", "2\r\n3\r\n");
 
     DroppedFile file("call.txt", kCallFileLimit, clock);
-    file.KeepRecordOfKeptFileIn("state");
+    file.RecordKeptFilesIn("state");
     ASSERT_TRUE(file.Present());
     EXPECT_EQ(file.TakeAndHold(), "2\r\n3\r\n");
     EXPECT_TRUE(file.TakenFromEarlierRun());
@@ -310,7 +310,7 @@ TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
         [](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
             DroppedFile file("box/call.txt", kCallFileLimit, clock);
-            file.KeepRecordOfKeptFileIn("state");
+            file.RecordKeptFilesIn("state");
             bool ok = !file.Present() && !file.Present();  // refused, retried, not taken
             ok = ok && halfway();  // the folder may be written now, and a newer call came
             // Another user's file: no lease, so it is taken once it has been quiet.
@@ -347,7 +347,7 @@ TEST(DroppedFile, AClaimThatCannotBeDeletedIsNeverCarriedOutAgain) {
     ::chmod("state", 0777);
     auto started = [](platform::ManualClock& clock) {
         auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
-        file->KeepRecordOfKeptFileIn("state");
+        file->RecordKeptFilesIn("state");
         return file;
     };
     AsNobody(
@@ -440,7 +440,7 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
             platform::ManualClock clock;
             auto started = [&] {
                 auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
-                file->KeepRecordOfKeptFileIn("state");
+                file->RecordKeptFilesIn("state");
                 return file;
             };
             // Taken once quiet (no lease on another user's file), kept, recorded.

@@ -21,12 +21,12 @@ Bitmap Pixels(pixels::Color colour) {
 
 TEST(PictureCache, GivesBackOnlyTheSameVersionAtTheSameSize) {
     toolkit::PictureCache cache(1 << 20);
-    cache.Keep("a.jpg", Version(1), Pixels(0xE00000));
+    cache.Store("a.jpg", Version(1), Pixels(0xE00000));
     EXPECT_FALSE(cache.Take(Version(1), {100, 99}));
     EXPECT_FALSE(cache.Take(Version(1, 2), {100, 100}));  // a status change: another version
-    const auto kept = cache.KeptVersion("a.jpg", {100, 100});
+    const auto kept = cache.StoredVersion("a.jpg", {100, 100});
     EXPECT_TRUE(kept && kept->ReusableFor(Version(1), {100, 100}));
-    EXPECT_FALSE(cache.KeptVersion("a.jpg", {50, 50}));
+    EXPECT_FALSE(cache.StoredVersion("a.jpg", {50, 50}));
     std::optional<Bitmap> taken = cache.Take(Version(1), {100, 100});
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->At(5, 5), 0xE00000u);
@@ -36,11 +36,11 @@ TEST(PictureCache, GivesBackOnlyTheSameVersionAtTheSameSize) {
 
 TEST(PictureCache, KeepsOneVersionAPathAndForgetsAPathThatFailed) {
     toolkit::PictureCache cache(1 << 20);
-    cache.Keep("a.jpg", Version(1), Pixels(0xE00000));
-    cache.Keep("a.jpg", Version(2), Pixels(0x00C000));
+    cache.Store("a.jpg", Version(1), Pixels(0xE00000));
+    cache.Store("a.jpg", Version(2), Pixels(0x00C000));
     EXPECT_EQ(cache.Count(), 1u);
     EXPECT_FALSE(cache.Take(Version(1), {100, 100}));
-    cache.Keep("b.jpg", Version(3), Pixels(0x0000E0));
+    cache.Store("b.jpg", Version(3), Pixels(0x0000E0));
     cache.Forget("a.jpg");
     EXPECT_EQ(cache.Count(), 1u);
     EXPECT_EQ(cache.Bytes(), 40000u);
@@ -48,24 +48,24 @@ TEST(PictureCache, KeepsOneVersionAPathAndForgetsAPathThatFailed) {
 
 TEST(PictureCache, WhatIsKeptStaysWithinTheBudget) {
     toolkit::PictureCache cache(100000);  // two pictures of 40 000 bytes
-    cache.Keep("a.jpg", Version(1), Pixels(1));
-    cache.Keep("b.jpg", Version(2), Pixels(2));
-    cache.Keep("c.jpg", Version(3), Pixels(3));
+    cache.Store("a.jpg", Version(1), Pixels(1));
+    cache.Store("b.jpg", Version(2), Pixels(2));
+    cache.Store("c.jpg", Version(3), Pixels(3));
     EXPECT_EQ(cache.Count(), 2u);
     EXPECT_LE(cache.Bytes(), 100000u);
     EXPECT_FALSE(cache.Take(Version(3), {100, 100}));
     EXPECT_TRUE(cache.Take(Version(1), {100, 100}));
 
     // Pixels of another size (a screen that changed) make room for the new size.
-    cache.Keep("d.jpg", Version(4), Bitmap(50, 50, 4));
+    cache.Store("d.jpg", Version(4), Bitmap(50, 50, 4));
     EXPECT_EQ(cache.Count(), 1u);
     EXPECT_TRUE(cache.Take(Version(4), {50, 50}));
-    cache.Keep("a.jpg", Version(1), Pixels(1));
+    cache.Store("a.jpg", Version(1), Pixels(1));
     cache.SetBudget(30000);
     EXPECT_EQ(cache.Count(), 0u);
 
     toolkit::PictureCache small(30000);  // nothing fits
-    small.Keep("a.jpg", Version(1), Pixels(1));
+    small.Store("a.jpg", Version(1), Pixels(1));
     EXPECT_EQ(small.Count(), 0u);
     EXPECT_EQ(small.Bytes(), 0u);
 }
@@ -82,7 +82,7 @@ TEST(PictureCache, ARotationLongerThanTheBudgetStillFindsWhatFits) {
             std::optional<Bitmap> next = cache.Take(Version(slide), {100, 100});
             hits += next.has_value();
             if (on_screen) {  // the slide that goes off screen is kept
-                cache.Keep(std::to_string(shown) + ".jpg", Version(shown), std::move(*on_screen));
+                cache.Store(std::to_string(shown) + ".jpg", Version(shown), std::move(*on_screen));
             }
             on_screen = next ? std::move(next) : Pixels(pixels::Color(slide));
             shown = slide;

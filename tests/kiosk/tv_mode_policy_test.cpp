@@ -1,4 +1,4 @@
-#include "kiosk/tv_keeper.h"
+#include "kiosk/tv_mode_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ OutputState Unplugged(const std::string& name) {
     return output;
 }
 
-bool Said(const TvKeeper::Step& step, const std::string& part) {
+bool Said(const TvModePolicy::Step& step, const std::string& part) {
     for (const std::string& line : step.lines) {
         if (line.find(part) != std::string::npos) {
             return true;
@@ -38,7 +38,7 @@ bool Said(const TvKeeper::Step& step, const std::string& part) {
     return false;
 }
 
-TEST(TvKeeper, AtTheStartTheChosenOutputGetsItsMode) {
+TEST(TvModePolicy, AtTheStartTheChosenOutputGetsItsMode) {
     struct Case {
         const char* what;
         TvSettings settings;
@@ -106,8 +106,8 @@ TEST(TvKeeper, AtTheStartTheChosenOutputGetsItsMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TvKeeper keeper(c.settings);
-        const TvKeeper::Step step = keeper.Look(c.outputs);
+        TvModePolicy policy(c.settings);
+        const TvModePolicy::Step step = policy.Decide(c.outputs);
         EXPECT_EQ(step.light, c.light);
         if (*c.line != '\0') {
             EXPECT_TRUE(Said(step, c.line)) << (step.lines.empty() ? "" : step.lines.front());
@@ -115,47 +115,48 @@ TEST(TvKeeper, AtTheStartTheChosenOutputGetsItsMode) {
     }
 }
 
-TEST(TvKeeper, ATvThatComesIsLitAndALitOneKeepsWhatWasSet) {
-    TvKeeper keeper({});
-    EXPECT_FALSE(keeper.Look({Unplugged("HDMI-1")}).light);
+TEST(TvModePolicy, ATvThatComesIsLitAndALitOneKeepsWhatWasSet) {
+    TvModePolicy policy({});
+    EXPECT_FALSE(policy.Decide({Unplugged("HDMI-1")}).light);
     // Switched on: its preferred mode.
-    const TvKeeper::Step on = keeper.Look({Tv("HDMI-1", "1920x1080")});
+    const TvModePolicy::Step on = policy.Decide({Tv("HDMI-1", "1920x1080")});
     ASSERT_TRUE(on.light);
     EXPECT_EQ(*on.light, (Lighting{"HDMI-1", "1920x1080", Turn::Normal}));
-    EXPECT_EQ(keeper.Shown(*on.light),
+    EXPECT_EQ(policy.Shown(*on.light),
               std::vector<std::string>{"the TV on HDMI-1 shows 1920x1080"});
     // An admin's xrandr to another mode stays.
-    const TvKeeper::Step admin = keeper.Look({Tv("HDMI-1", "1920x1080", true, "1280x720")});
+    const TvModePolicy::Step admin = policy.Decide({Tv("HDMI-1", "1920x1080", true, "1280x720")});
     EXPECT_FALSE(admin.light);
     EXPECT_TRUE(admin.lines.empty());
     // Off and on again in the mode it had: nothing to set, nothing said twice.
-    EXPECT_TRUE(Said(keeper.Look({Unplugged("HDMI-1")}), "no TV is connected"));
-    const TvKeeper::Step back = keeper.Look({Tv("HDMI-1", "1920x1080", true)});
+    EXPECT_TRUE(Said(policy.Decide({Unplugged("HDMI-1")}), "no TV is connected"));
+    const TvModePolicy::Step back = policy.Decide({Tv("HDMI-1", "1920x1080", true)});
     EXPECT_FALSE(back.light);
-    EXPECT_TRUE(keeper.Look({Tv("HDMI-1", "1920x1080", true)}).lines.empty());
+    EXPECT_TRUE(policy.Decide({Tv("HDMI-1", "1920x1080", true)}).lines.empty());
     // Another TV on the same connector prefers another mode.
-    const TvKeeper::Step replaced = keeper.Look({Tv("HDMI-1", "3840x2160", true, "1920x1080")});
+    const TvModePolicy::Step replaced =
+        policy.Decide({Tv("HDMI-1", "3840x2160", true, "1920x1080")});
     ASSERT_TRUE(replaced.light);
     EXPECT_EQ(replaced.light->mode, "3840x2160");
 }
 
-TEST(TvKeeper, ARefusalIsSaidOnceAndTriedAgainWhenTheTvChanges) {
-    TvKeeper keeper({});
-    const TvKeeper::Step first = keeper.Look({Tv("HDMI-1", "3840x2160")});
+TEST(TvModePolicy, ARefusalIsSaidOnceAndTriedAgainWhenTheTvChanges) {
+    TvModePolicy policy({});
+    const TvModePolicy::Step first = policy.Decide({Tv("HDMI-1", "3840x2160")});
     ASSERT_TRUE(first.light);
-    EXPECT_EQ(keeper.Refused(*first.light, "too large").size(), 1u);
+    EXPECT_EQ(policy.Rejected(*first.light, "too large").size(), 1u);
     // The same dark output, notice after notice (a flapping cable): no new attempt, no line.
     for (int i = 0; i < 5; ++i) {
-        const TvKeeper::Step again = keeper.Look({Tv("HDMI-1", "3840x2160")});
+        const TvModePolicy::Step again = policy.Decide({Tv("HDMI-1", "3840x2160")});
         EXPECT_FALSE(again.light);
         EXPECT_TRUE(again.lines.empty());
     }
-    EXPECT_TRUE(keeper.Refused(*first.light, "too large").empty());
-    keeper.Look({Unplugged("HDMI-1")});
-    EXPECT_TRUE(keeper.Look({Tv("HDMI-1", "3840x2160")}).light);
+    EXPECT_TRUE(policy.Rejected(*first.light, "too large").empty());
+    policy.Decide({Unplugged("HDMI-1")});
+    EXPECT_TRUE(policy.Decide({Tv("HDMI-1", "3840x2160")}).light);
 }
 
-TEST(TvKeeper, RotateNamesATurn) {
+TEST(TvModePolicy, RotateNamesATurn) {
     EXPECT_EQ(TurnNamed("left"), Turn::Left);
     EXPECT_EQ(TurnNamed("right"), Turn::Right);
     EXPECT_EQ(TurnNamed("inverted"), Turn::Inverted);

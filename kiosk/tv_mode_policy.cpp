@@ -1,4 +1,4 @@
-#include "kiosk/tv_keeper.h"
+#include "kiosk/tv_mode_policy.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,9 +47,9 @@ platform::Turn TurnNamed(const std::string& rotate) {
     return platform::Turn::Normal;
 }
 
-TvKeeper::TvKeeper(TvSettings settings) : settings_(std::move(settings)) {}
+TvModePolicy::TvModePolicy(TvSettings settings) : settings_(std::move(settings)) {}
 
-void TvKeeper::Say(Topic topic, std::string line, std::vector<std::string>& lines) {
+void TvModePolicy::Say(Topic topic, std::string line, std::vector<std::string>& lines) {
     if (said_[topic] != line) {
         said_[topic] = line;
         if (!line.empty()) {
@@ -58,8 +58,8 @@ void TvKeeper::Say(Topic topic, std::string line, std::vector<std::string>& line
     }
 }
 
-const platform::OutputState* TvKeeper::Choose(const std::vector<platform::OutputState>& outputs,
-                                              std::vector<std::string>& lines) {
+const platform::OutputState* TvModePolicy::Choose(const std::vector<platform::OutputState>& outputs,
+                                                  std::vector<std::string>& lines) {
     if (!settings_.output.empty()) {
         const auto named = std::find_if(outputs.begin(), outputs.end(), [&](const auto& output) {
             return output.name == settings_.output;
@@ -89,8 +89,8 @@ const platform::OutputState* TvKeeper::Choose(const std::vector<platform::Output
     return first;
 }
 
-std::string TvKeeper::ModeFor(const platform::OutputState& output,
-                              std::vector<std::string>& lines) {
+std::string TvModePolicy::ModeFor(const platform::OutputState& output,
+                                  std::vector<std::string>& lines) {
     const std::string fallback = !output.preferred.empty() ? output.preferred
                                  : output.modes.empty()    ? std::string()
                                                            : output.modes.front();
@@ -109,7 +109,7 @@ std::string TvKeeper::ModeFor(const platform::OutputState& output,
     return fallback;
 }
 
-TvKeeper::Step TvKeeper::Look(const std::vector<platform::OutputState>& outputs) {
+TvModePolicy::Step TvModePolicy::Decide(const std::vector<platform::OutputState>& outputs) {
     Step step;
     const platform::OutputState* chosen = Choose(outputs, step.lines);
     const bool first_look = !started_;
@@ -149,27 +149,28 @@ TvKeeper::Step TvKeeper::Look(const std::vector<platform::OutputState>& outputs)
     const Lighting wanted{chosen->name, mode, settings_.turn};
     if (chosen->lit && chosen->mode == mode && chosen->turn == settings_.turn) {
         Say(kScreen, ShowingLine(wanted), step.lines);
-    } else if (news || refused_ != wanted) {
-        // What the server refused is tried again only when the TV changes.
+    } else if (news || rejected_ != wanted) {
+        // What the server rejected is tried again only when the TV changes.
         step.light = wanted;
     }
     return step;
 }
 
-std::string TvKeeper::ShowingLine(const Lighting& lighting) {
+std::string TvModePolicy::ShowingLine(const Lighting& lighting) {
     return "the TV on " + lighting.output + " shows " + lighting.mode + TurnText(lighting.turn);
 }
 
-std::vector<std::string> TvKeeper::Shown(const Lighting& lighting) {
+std::vector<std::string> TvModePolicy::Shown(const Lighting& lighting) {
     // A mode set is news each time, even the one it had before it went dark.
-    refused_.reset();
+    rejected_.reset();
     said_[kScreen] = ShowingLine(lighting);
     return {said_[kScreen]};
 }
 
-std::vector<std::string> TvKeeper::Refused(const Lighting& lighting, const std::string& reason) {
+std::vector<std::string> TvModePolicy::Rejected(const Lighting& lighting,
+                                                const std::string& reason) {
     std::vector<std::string> lines;
-    refused_ = lighting;
+    rejected_ = lighting;
     Say(kScreen,
         "the TV on " + lighting.output + " cannot show " + lighting.mode + ": " + reason +
             "; it stays as it is",

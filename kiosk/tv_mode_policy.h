@@ -30,18 +30,18 @@ struct Lighting {
 // and ROTATE), when an output becomes connected, when its TV prefers another mode, and when it
 // is connected but dark. A lit output that has not changed keeps what is set (an admin's xrandr
 // included). Says each kind of news once, not again while it holds.
-class TvKeeper {
+class TvModePolicy {
   public:
-    explicit TvKeeper(TvSettings settings);
+    explicit TvModePolicy(TvSettings settings);
 
     struct Step {
         std::optional<Lighting> light;
         std::vector<std::string> lines;
     };
-    Step Look(const std::vector<platform::OutputState>& outputs);
-    // The lines to say once `lighting` is shown, or when the X server refused it.
+    Step Decide(const std::vector<platform::OutputState>& outputs);
+    // The lines to say once `lighting` is shown, or when the X server rejected it.
     std::vector<std::string> Shown(const Lighting& lighting);
-    std::vector<std::string> Refused(const Lighting& lighting, const std::string& reason);
+    std::vector<std::string> Rejected(const Lighting& lighting, const std::string& reason);
 
   private:
     enum Topic { kChoice, kMode, kScreen, kTopics };
@@ -56,7 +56,7 @@ class TvKeeper {
     // The connected outputs as last seen, with the mode their TV preferred.
     std::map<std::string, std::string> connected_;
     std::array<std::string, kTopics> said_;
-    std::optional<Lighting> refused_;
+    std::optional<Lighting> rejected_;
 };
 
 // ROTATE's value as a turn; empty or unknown: not turned (the launcher names a wrong value).
