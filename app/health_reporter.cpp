@@ -167,7 +167,7 @@ HealthSettings HealthSettingsFromEnvironment() {
     const std::string hours = platform::EnvironmentText("INFOSCREEN_HOURS");
     if (!hours.empty()) {
         try {
-            settings.opening_hours = monitoring::OpeningHours::Parse(hours);
+            settings.opening_hours = screen_sleep::OpeningHours::Parse(hours);
         } catch (const std::exception& error) {
             platform::LogLine(std::string("INFOSCREEN_HOURS does not parse at ") + error.what() +
                               "; the screen stays awake");

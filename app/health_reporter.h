@@ -7,10 +7,10 @@
 #include "monitoring/health_figures.h"
 #include "monitoring/observed_sound_output.h"
 #include "monitoring/observed_window_system.h"
-#include "monitoring/opening_hours.h"
 #include "platform/file_publisher.h"
 #include "platform/panel_power.h"
 #include "platform/wall_clock.h"
+#include "screen_sleep/opening_hours.h"
 #include "toolkit/timer.h"
 
 namespace app {
@@ -21,7 +21,7 @@ struct HealthSettings {
     std::string metrics_folder;  // gets "infoscreen.prom"
     std::string thumbnail_path;
     int thumbnail_seconds = 60;
-    std::optional<monitoring::OpeningHours> opening_hours;  // none: always awake
+    std::optional<screen_sleep::OpeningHours> opening_hours;  // none: always awake
     // How long a call waits for a screen it woke; none: as long as the screen takes
     // (PanelPower::WakingTime).
     std::optional<platform::Millis> wake_lead;

@@ -4,7 +4,7 @@
 
 #include "app/display_window.h"
 #include "app/health_reporter.h"
-#include "monitoring/screen_sleep_schedule.h"
+#include "screen_sleep/screen_sleep_schedule.h"
 #include "toolkit/timer.h"
 
 namespace app {
@@ -41,7 +41,7 @@ class ScreenSleepDriver {
     monitoring::ObservedSoundOutput& sound_;
     platform::PanelPower& panel_;
     std::optional<platform::Millis> wake_lead_;
-    monitoring::ScreenSleepSchedule schedule_;
+    screen_sleep::ScreenSleepSchedule schedule_;
     // Looks at the hour now and then; the schedule itself is the sleep schedule's.
     toolkit::Timer timer_;
     std::function<void(bool)> on_followed_;

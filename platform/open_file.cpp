@@ -102,7 +102,7 @@ OpenFile::~OpenFile() {
 
 void OpenFile::ThrowTooLarge() const {
     throw FileUnreadable("It is larger than the " + std::to_string(limit_.max_bytes / kMebibyte) +
-                      " MiB allowed for " + limit_.kind);
+                         " MiB allowed for " + limit_.kind);
 }
 
 template <typename Buffer>

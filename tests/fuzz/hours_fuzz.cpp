@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "monitoring/opening_hours.h"
+#include "screen_sleep/opening_hours.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c = char(c - 'A' + 'a');
         }
     }
-    std::optional<monitoring::OpeningHours> hours;
+    std::optional<screen_sleep::OpeningHours> hours;
     try {
-        hours = monitoring::OpeningHours::Parse(text);
+        hours = screen_sleep::OpeningHours::Parse(text);
     } catch (const std::invalid_argument&) {
         return 0;
     }
-    const auto same = monitoring::OpeningHours::Parse(lower);  // an escaping error is a fault
+    const auto same = screen_sleep::OpeningHours::Parse(lower);  // an escaping error is a fault
     for (int weekday = 0; weekday < 7; ++weekday) {
         for (int minute = 0; minute < 24 * 60; ++minute) {
             if (hours->IsOpen({weekday, minute}) != same.IsOpen({weekday, minute})) {

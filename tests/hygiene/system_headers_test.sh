@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 system='(unistd|fcntl|dirent|pthread|strings|signal|poll|dlfcn|termios|syslog|sched|spawn|libgen|glob|fnmatch|pwd|grp)\.h|(sys|SDL2?|X11|fontconfig|systemd|linux|arpa|netinet)/|(jpeglib|jerror|turbojpeg)\.h|SDL[_a-z]*\.h'
 found=$(git grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($system)" -- \
-    app board slides settings announcer monitoring toolkit pixels kiosk || true)
+    app board slides settings announcer monitoring screen_sleep toolkit pixels kiosk || true)
 if [ -n "$found" ]; then
     echo "system headers outside platform/:"
     echo "$found"

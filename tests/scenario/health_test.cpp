@@ -75,7 +75,7 @@ class Health : public Harness {
         std::filesystem::create_directory("metrics");
         app::HealthSettings settings;
         settings.metrics_folder = "metrics";
-        settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
+        settings.opening_hours = screen_sleep::OpeningHours::Parse("Mon-Sun 08:00-20:00");
         display = std::make_unique<app::DisplayWindow>(observed_app, observed_sound);
         MakeHealth(settings);
         display->Show();
@@ -156,7 +156,7 @@ TEST_F(Health, TheStartAppliesTheHoursState) {
     panel.changes.clear();
     wall_clock.SetStart({1, 7 * 60 + 59});  // Tuesday 07:59: a minute before opening
     StartHealth(app::HealthSettings{
-        "metrics", "", 60, monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00"), std::nullopt});
+        "metrics", "", 60, screen_sleep::OpeningHours::Parse("Mon-Sun 08:00-20:00"), std::nullopt});
     RunUntil(61000);
     EXPECT_EQ(panel.changes, (std::vector<std::pair<Millis, bool>>{{0, true}, {60000, false}}));
 }
@@ -182,7 +182,7 @@ TEST_F(Health, ACallWaitsForTheScreenItWoke) {
         wall_clock.SetStart({0, c.hour * 60 - int(clock.Now() / 60000)});
         panel.waking_time = 3000;
         app::HealthSettings settings;
-        settings.opening_hours = monitoring::OpeningHours::Parse("Mon-Sun 08:00-20:00");
+        settings.opening_hours = screen_sleep::OpeningHours::Parse("Mon-Sun 08:00-20:00");
         settings.wake_lead = c.wake_lead;
         StartHealth(settings);
         const Millis dropped = clock.Now() + 1000;

@@ -1,11 +1,11 @@
-#include "monitoring/screen_sleep_schedule.h"
+#include "screen_sleep/screen_sleep_schedule.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace monitoring {
+namespace screen_sleep {
 namespace {
 
 struct StoppedWallClock final : platform::WallClock {
@@ -30,16 +30,16 @@ TEST(ScreenSleepSchedule, SleepsOnlyOverSlidesOutsideTheHours) {
     RecordingPanel panel;
     ScreenSleepSchedule schedule(OpeningHours::Parse("Mon-Fri 08:00-20:00"), wall_clock, panel);
     wall_clock.now = kOpen;
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Slides));  // awake, said once
-    EXPECT_FALSE(schedule.Follow(ScreenActivity::Slides));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));  // awake, said once
+    EXPECT_FALSE(schedule.Follow(monitoring::ScreenActivity::Slides));
     wall_clock.now = kClosed;
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Slides));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));
     EXPECT_TRUE(schedule.Asleep());
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Text));  // a board text wakes it
-    EXPECT_FALSE(schedule.Follow(ScreenActivity::Announcing));
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Slides));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Text));  // a board text wakes it
+    EXPECT_FALSE(schedule.Follow(monitoring::ScreenActivity::Announcing));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));
     wall_clock.now = kOpen;
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Slides));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));
     EXPECT_FALSE(schedule.Asleep());
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"wake", "sleep", "wake", "sleep", "wake"}));
 }
@@ -50,11 +50,11 @@ TEST(ScreenSleepSchedule, WithoutHoursTheScreenStaysAwake) {
     RecordingPanel panel;
     ScreenSleepSchedule schedule(std::nullopt, wall_clock, panel);
     EXPECT_FALSE(schedule.HasHours());
-    EXPECT_TRUE(schedule.Follow(ScreenActivity::Slides));
-    EXPECT_FALSE(schedule.Follow(ScreenActivity::Slides));
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));
+    EXPECT_FALSE(schedule.Follow(monitoring::ScreenActivity::Slides));
     EXPECT_FALSE(schedule.Asleep());
     EXPECT_EQ(panel.calls, std::vector<std::string>{"wake"});
 }
 
 }  // namespace
-}  // namespace monitoring
+}  // namespace screen_sleep

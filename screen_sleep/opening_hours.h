@@ -5,7 +5,7 @@
 
 #include "platform/wall_clock.h"
 
-namespace monitoring {
+namespace screen_sleep {
 
 // Weekly opening hours as an administrator writes them: comma-separated rules, each a day or a
 // range of days and a range of times, "Mon-Fri 08:00-20:00, Sat 09:00-15:00". Days are
@@ -28,4 +28,4 @@ class OpeningHours {
     std::bitset<kMinutesPerWeek> open_;  // by minute of the week, Monday 00:00 first
 };
 
-}  // namespace monitoring
+}  // namespace screen_sleep

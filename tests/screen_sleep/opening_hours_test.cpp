@@ -1,11 +1,11 @@
-#include "monitoring/opening_hours.h"
+#include "screen_sleep/opening_hours.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace monitoring {
+namespace screen_sleep {
 namespace {
 
 constexpr int Mon = 0, Tue = 1, Fri = 4, Sat = 5, Sun = 6;
@@ -77,4 +77,4 @@ TEST(OpeningHours, NamesThePartThatDoesNotParse) {
 }
 
 }  // namespace
-}  // namespace monitoring
+}  // namespace screen_sleep

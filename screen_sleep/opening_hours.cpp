@@ -1,4 +1,4 @@
-#include "monitoring/opening_hours.h"
+#include "screen_sleep/opening_hours.h"
 
 #include <array>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace monitoring {
+namespace screen_sleep {
 namespace {
 
 constexpr std::array<std::string_view, 7> kDayNames = {"mon", "tue", "wed", "thu",
@@ -114,4 +114,4 @@ bool OpeningHours::IsOpen(platform::LocalTime at) const {
     return open_.test(std::size_t(at.weekday * kMinutesPerDay + at.minute));
 }
 
-}  // namespace monitoring
+}  // namespace screen_sleep

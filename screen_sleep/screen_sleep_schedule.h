@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "monitoring/health_figures.h"
-#include "monitoring/opening_hours.h"
 #include "platform/panel_power.h"
 #include "platform/wall_clock.h"
+#include "screen_sleep/opening_hours.h"
 
-namespace monitoring {
+namespace screen_sleep {
 
 // Puts the screen to sleep outside the opening hours while the slides run. A board text or an
 // announcement wakes it for as long as it lasts: requests are taken at any hour. Without
@@ -22,7 +22,7 @@ class ScreenSleepSchedule {
     // Sleeps or wakes the screen as the hour and what it shows say; true when that changed. The
     // first call always applies its state, whatever the screen was left in (a restart at
     // night, a TV in standby at opening time).
-    bool Follow(ScreenActivity activity);
+    bool Follow(monitoring::ScreenActivity activity);
     bool Asleep() const { return asleep_.value_or(false); }
     // True when there are hours to follow, and so the hour is worth looking at now and then.
     bool HasHours() const { return hours_.has_value(); }
@@ -34,4 +34,4 @@ class ScreenSleepSchedule {
     std::optional<bool> asleep_;  // none before the first call
 };
 
-}  // namespace monitoring
+}  // namespace screen_sleep
