@@ -20,11 +20,11 @@ std::optional<std::int32_t> SoundNumber(std::string line) {
 
 CallAnnouncer::CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
                              toolkit::EventLoop& loop, std::string state_folder,
-                             std::function<void()> news)
+                             std::function<void()> on_change)
     : values_(values),
       sound_(sound),
       loop_(loop),
-      news_(std::move(news)),
+      changed_(std::move(on_change)),
       state_folder_(std::move(state_folder)) {}
 
 void CallAnnouncer::Poll() {
@@ -76,8 +76,8 @@ void CallAnnouncer::FollowCallFileName() {
     }
     call_file_ = std::make_unique<platform::DroppedFile>(*path, kCallFileLimit, loop_.Clock());
     call_file_->RecordKeptFilesIn(state_folder_);
-    if (news_) {
-        call_file_->WatchFolder(news_);
+    if (changed_) {
+        call_file_->WatchFolder(changed_);
     }
 }
 

@@ -29,11 +29,11 @@ class CallAnnouncer {
   public:
     // The call file's name is read from `values` at every poll. A call file that was played
     // but could not be deleted is recorded in `state_folder` (if any), so that a restart does
-    // not play it again. With `news`, the call file's folder is watched, and `news` is called
-    // (from the watch's thread) when a file may have come there.
+    // not play it again. With `on_change`, the call file's folder is watched, and `on_change` is
+    // called (from the watch's thread) when a file may have come there.
     CallAnnouncer(const settings::Settings& values, platform::SoundOutput& sound,
                   toolkit::EventLoop& loop, std::string state_folder = {},
-                  std::function<void()> news = {});
+                  std::function<void()> on_change = {});
 
     // One poll: takes the call file if there is one and plays its sounds one after another
     // with a second's pause after each. While sounds play no tick runs, but the window keeps
@@ -43,13 +43,13 @@ class CallAnnouncer {
     // cut (a stop in a pause replays nothing). Lets no error escape.
     void Poll();
 
-    // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest), or
+    // After a poll: true when the polls may rest until `on_change` (DroppedFile::MayRest), or
     // when no call file is named (or its name names nothing here).
     bool MayRest() { return !call_file_ || call_file_->MayRest(); }
-    // Reads the watch's news at once (tests on virtual time).
-    void DrainNews() {
+    // Reads the watch's pending events at once (tests on virtual time).
+    void DrainEvents() {
         if (call_file_) {
-            call_file_->DrainNews();
+            call_file_->DrainEvents();
         }
     }
 
@@ -90,10 +90,10 @@ class CallAnnouncer {
     platform::SoundOutput& sound_;
     toolkit::EventLoop& loop_;
     std::unique_ptr<platform::DroppedFile> call_file_;
-    std::function<void()> news_;
+    std::function<void()> changed_;
     std::function<platform::Millis()> before_call_;
     std::string call_file_name_;
-    // Sound names (as written) already said to name nothing here: each is said once.
+    // Sound names (as written) already logged as naming nothing here: each is logged once.
     std::set<std::string> unreadable_names_told_;
     std::string state_folder_;
     bool announcing_ = false;

@@ -36,7 +36,7 @@ struct DisplaySettings {
 std::optional<std::size_t> ParseMebibytes(std::string_view text);
 
 // INFOSCREEN_SLIDE_CACHE_MB: the slide cache's budget in MiB, 0 to keep no slides; empty or
-// unset: the default that follows the slide view. A value that does not parse is said in one
+// unset: the default that follows the slide view. A value that does not parse is logged in one
 // line on standard error and the default holds.
 // INFOSCREEN_STATE_DIR (the service's state directory), else $XDG_STATE_HOME/infoscreen, else
 // $HOME/.local/state/infoscreen: the state folder.

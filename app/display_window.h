@@ -62,10 +62,10 @@ class DisplayWindow : public toolkit::Form {
     // Blocks until the slide worker has nothing in the making (for tests on virtual time, on
     // which its work takes no time).
     void WaitForSlideWorker() { slide_worker_.WaitIdle(); }
-    // Reads the request folders' news at once (for tests on virtual time).
-    void DrainRequestNews() {
-        board_.DrainNews();
-        announcer_.DrainNews();
+    // Reads the request folders' pending events at once (for tests on virtual time).
+    void DrainRequestEvents() {
+        board_.DrainEvents();
+        announcer_.DrainEvents();
     }
     // Holds the slide worker back from starting anything (for tests: a slide as slow as they
     // like). Not to be combined with WaitForSlideWorker while held.

@@ -50,7 +50,7 @@ class HealthReporter {
     static constexpr platform::Millis kFrameRefreshInterval = 60000;
     static constexpr int kThumbnailWidth = 480;
 
-    // Reports after each look of `sleep` at the schedule, which outlives the reporter.
+    // Reports after each time `sleep` follows the schedule, which outlives the reporter.
     HealthReporter(DisplayWindow& form, ScreenSleepDriver& sleep, const HealthServices& services,
                    HealthSettings settings);
     ~HealthReporter();
@@ -81,7 +81,7 @@ class HealthReporter {
     std::uint64_t frames_presented_again_ = 0;
 };
 
-// The settings from the environment. A value that does not parse is said on standard error
+// The settings from the environment. A value that does not parse is logged
 // and left unset: bad opening hours keep the screen awake, never dark.
 HealthSettings HealthSettingsFromEnvironment();
 

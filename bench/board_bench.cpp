@@ -52,7 +52,7 @@ void DrawFourLineBoard(benchmark::State& state) {
         // A new text each time, as the queue program writes it, taken at the next poll.
         testing_support::WriteFile("vivod.txt", "Окно " + std::to_string(round++ % 9) +
                                                     "\r\nТалон A-015\r\nTicket B-7\r\nWindow 3");
-        display.DrainRequestNews();
+        display.DrainRequestEvents();
         const platform::Millis poll = clock.Now() + app::kBoardPollMillis;
         windows.WakeAt(poll);
         app.Run([&] { return clock.Now() >= poll; });

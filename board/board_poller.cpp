@@ -31,14 +31,14 @@ BoardRequest ParseBoardFile(std::string_view file) {
 }
 
 BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
-                         std::function<void()> news, const std::string& state_folder)
+                         std::function<void()> on_change, const std::string& state_folder)
     : mode_(mode),
       clock_(clock),
       board_file_(kBoardFileName, kBoardFileLimit, clock),
       record_(state_folder, platform::BootId(), kBoardFileName),
       earlier_text_(record_.Recall(clock_.Now())) {
-    if (news) {
-        board_file_.WatchFolder(std::move(news));
+    if (on_change) {
+        board_file_.WatchFolder(std::move(on_change));
     }
 }
 

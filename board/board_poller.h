@@ -36,11 +36,11 @@ std::string BoardText(const toolkit::LineBuffer& lines);
 class BoardPoller {
   public:
     // The clock times the quiet-file rule of the board file and the board text's time. With
-    // `news`, the board file's folder is watched, and `news` is called (from the watch's
+    // `on_change`, the board file's folder is watched, and `on_change` is called (from the watch's
     // thread) when a file may have come there. With a state folder, the board text on screen is
     // recorded there (BoardRecord), to be shown again after a restart.
-    BoardPoller(DisplayMode& mode, const platform::Clock& clock, std::function<void()> news = {},
-                const std::string& state_folder = {});
+    BoardPoller(DisplayMode& mode, const platform::Clock& clock,
+                std::function<void()> on_change = {}, const std::string& state_folder = {});
 
     // At start: the board text that an earlier run of the program showed, if its time of
     // `text_mode_millis` has not run out, for the rest of that time. A board file taken since
@@ -61,11 +61,11 @@ class BoardPoller {
     // changes. No guard: errors go to the error report.
     void ReturnToSlides();
 
-    // After a poll: true when the polls may rest until `news` (DroppedFile::MayRest).
+    // After a poll: true when the polls may rest until `on_change` (DroppedFile::MayRest).
     // A record that could not be written or removed keeps the polls going, to retry it.
     bool MayRest() { return board_file_.MayRest() && !record_.Failed(); }
-    // Reads the watch's news at once (tests on virtual time).
-    void DrainNews() { board_file_.DrainNews(); }
+    // Reads the watch's pending events at once (tests on virtual time).
+    void DrainEvents() { board_file_.DrainEvents(); }
 
     // What became of the board files so far.
     const platform::DroppedFile::Tally& RequestCounts() const { return board_file_.Counts(); }

@@ -24,7 +24,8 @@ class SessionPace {
 
     // A notice of a change of an output, a CRTC or the screen came at `now`.
     void Noticed(Clock::time_point now);
-    // The next moment something is due (a look or a restart); none: only an event wakes.
+    // The next moment something is due (a read of the outputs or a restart); none: only an event
+    // wakes.
     std::optional<Clock::time_point> Due() const;
     // True when the outputs are to be looked at now.
     bool LookDue(Clock::time_point now) const;

@@ -121,8 +121,8 @@ TvModePolicy::Step TvModePolicy::Decide(const std::vector<platform::OutputState>
         }
     }
     const auto before = connected_.find(chosen != nullptr ? chosen->name : std::string());
-    const bool news = first_look || before == connected_.end() ||
-                      (chosen != nullptr && before->second != chosen->preferred);
+    const bool changed = first_look || before == connected_.end() ||
+                         (chosen != nullptr && before->second != chosen->preferred);
     connected_ = std::move(connected);
     if (chosen == nullptr || !chosen->connected) {
         Say(kScreen,
@@ -134,7 +134,7 @@ TvModePolicy::Step TvModePolicy::Decide(const std::vector<platform::OutputState>
             step.lines);
         return step;
     }
-    if (!news && chosen->lit) {
+    if (!changed && chosen->lit) {
         return step;
     }
     // At the start a lit TV keeps the mode the X server chose for it (its preferred one, or
@@ -149,7 +149,7 @@ TvModePolicy::Step TvModePolicy::Decide(const std::vector<platform::OutputState>
     const Lighting wanted{chosen->name, mode, settings_.turn};
     if (chosen->lit && chosen->mode == mode && chosen->turn == settings_.turn) {
         Say(kScreen, ShowingLine(wanted), step.lines);
-    } else if (news || rejected_ != wanted) {
+    } else if (changed || rejected_ != wanted) {
         // What the server rejected is tried again only when the TV changes.
         step.light = wanted;
     }
@@ -161,7 +161,7 @@ std::string TvModePolicy::ShowingLine(const Lighting& lighting) {
 }
 
 std::vector<std::string> TvModePolicy::Shown(const Lighting& lighting) {
-    // A mode set is news each time, even the one it had before it went dark.
+    // A mode set is changed each time, even the one it had before it went dark.
     rejected_.reset();
     said_[kScreen] = ShowingLine(lighting);
     return {said_[kScreen]};

@@ -29,7 +29,7 @@ struct Lighting {
 // Decides, each time the outputs change, whether the TV needs its mode set: at the start (MODE
 // and ROTATE), when an output becomes connected, when its TV prefers another mode, and when it
 // is connected but dark. A lit output that has not changed keeps what is set (an admin's xrandr
-// included). Says each kind of news once, not again while it holds.
+// included). Logs each kind of change once, not again while it holds.
 class TvModePolicy {
   public:
     explicit TvModePolicy(TvSettings settings);

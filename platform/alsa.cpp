@@ -17,7 +17,7 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// A kind of message is said again only after it has not come for this long.
+// A kind of message is logged again only after it has not come for this long.
 constexpr auto kQuietBeforeAgain = std::chrono::minutes(1);
 
 // ALSA calls its handler from whichever thread met the error (SDL's audio thread mostly).

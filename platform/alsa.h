@@ -10,8 +10,8 @@ namespace platform {
 // once, and again only after a minute without it.
 void SendAlsaMessagesToLog();
 
-// While one lives, ALSA's messages are kept instead of said: an open that tries devices one
-// after another says what matters itself.
+// While one lives, ALSA's messages are held instead of logged: an open that tries devices
+// one after another logs what matters itself.
 class HeldAlsaMessages {
   public:
     HeldAlsaMessages();

@@ -20,8 +20,8 @@ class SteadyClock final : public Clock {
     Millis Now() const override;
 };
 
-// Virtual time for tests: moves only when told to. The slide worker reads it from its own
-// thread (to time its decodes), hence atomic.
+// Virtual time for tests: moves only when a test advances it. The slide worker reads it from its
+// own thread (to time its decodes), hence atomic.
 class ManualClock final : public Clock {
   public:
     Millis Now() const override { return now_.load(std::memory_order_relaxed); }

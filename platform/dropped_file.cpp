@@ -56,8 +56,8 @@ void DroppedFile::RecordKeptFilesIn(const std::string& folder) {
     }
 }
 
-void DroppedFile::WatchFolder(std::function<void()> news) {
-    watch_ = std::make_unique<FolderWatch>(public_path_, std::move(news));
+void DroppedFile::WatchFolder(std::function<void()> on_change) {
+    watch_ = std::make_unique<FolderWatch>(public_path_, std::move(on_change));
 }
 
 // ---- Looking -------------------------------------------------------------------------------
@@ -92,8 +92,8 @@ bool DroppedFile::Present() {
 }
 
 bool DroppedFile::MayRest() {
-    // The news first: a file that comes after this look is told again.
-    return watch_ && watch_->Watching() && !watch_->TakeNews() && state_ == State::Idle &&
+    // The change flag first: a file that comes after this poll raises it again.
+    return watch_ && watch_->Watching() && !watch_->TakeChanged() && state_ == State::Idle &&
            !claim_.FolderBehind() && !AnythingAt(public_path_);
 }
 
@@ -275,7 +275,7 @@ void DroppedFile::Release() {
     const std::optional<FileIdentity> claimed = IdentityOf(claim_.Path());
     if (!claim_.Delete()) {
         // Carried out, but the folder keeps it: it is the kept file now, never carried out
-        // again (after a restart neither), and its delete is retried at each look.
+        // again (after a restart neither), and its delete is retried at each poll.
         if (claimed) {
             Keep(*claimed);
         }
@@ -340,7 +340,7 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
         SetAside(reason);
         return;
     }
-    // The folder keeps it: said once, and left alone until it changes.
+    // The folder keeps it: logged once, and left alone until it changes.
     if (const std::optional<FileIdentity> identity = IdentityOf(public_path_)) {
         Keep(*identity);
     }
@@ -350,7 +350,7 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
 
 void DroppedFile::SetAsideOddThing() {
     if (state_ == State::Blocked) {
-        return;  // the folder keeps it; said once
+        return;  // the folder keeps it; logged once
     }
     // Set aside at once, so that the writer's next rename into place succeeds (it could not
     // replace a folder).

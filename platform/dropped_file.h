@@ -51,7 +51,7 @@ class DroppedFile {
         Claimed,
         // The request at the public name was taken, but its folder would not let us delete it
         // (a read-only share): it is not taken again until it changes (nor after a restart,
-        // with RecordKeptFilesIn), and each look tries the delete again.
+        // with RecordKeptFilesIn), and each poll retries the delete.
         Kept,
         // Something that is no regular file stands at the public name and could not be set
         // aside: nothing is taken until it goes.
@@ -74,7 +74,7 @@ class DroppedFile {
         // again (TakeKeptFileAgain).
         {State::Kept, State::Idle},
         // The kept file was moved to the private name to be deleted and the delete is refused
-        // (retried at each look, never carried out), or a newer request had taken its place.
+        // (retried at each poll, never carried out), or a newer request had taken its place.
         {State::Kept, State::Claimed},
         // The claim was done, and a kept file waits at the public name (a claim left behind
         // stays Claimed when a kept file is found at start).
@@ -103,14 +103,14 @@ class DroppedFile {
     // (claimed first, so that a newer file that replaced it meanwhile is never deleted unread):
     // a queue program that waits for the file to go sees it go once the folder lets us.
     bool Present();
-    // Watches the request's folder (FolderWatch): `news` is called, from the watch's thread,
+    // Watches the request's folder (FolderWatch): `on_change` is called, from the watch's thread,
     // when a request may have come.
-    void WatchFolder(std::function<void()> news);
-    // After a poll: true when the polls may rest until the news, as the folder is watched and
+    void WatchFolder(std::function<void()> on_change);
+    // After a poll: true when the polls may rest until a change, as the folder is watched and
     // there is nothing to look at: Idle, with nothing at the public name.
     bool MayRest();
-    // Reads the watch's news at once (tests on virtual time).
-    void DrainNews() {
+    // Reads the watch's pending events at once (tests on virtual time).
+    void DrainEvents() {
         if (watch_) {
             watch_->Drain();
         }
@@ -132,7 +132,7 @@ class DroppedFile {
     // read in place and finished at once, as by Take, and nothing is held.
     std::string TakeAndHold();
     // The held request stands for `rest` only from now on: written whole beside the claim,
-    // synced, renamed over it, the folder synced. A failure is said on standard error; the
+    // synced, renamed over it, the folder synced. A failure is logged; the
     // claim then keeps what it had (a step may be carried out twice, never lost).
     void CutDownTo(std::string_view rest);
     // The held request is carried out: its claim goes. Where the folder will not let it go, it

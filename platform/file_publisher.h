@@ -17,7 +17,7 @@ namespace platform {
 // "*.jpg" reader picks up), then renamed over the old one: a reader sees the old file or the
 // new one, never half of one. Only a regular file or nothing is ever replaced (see
 // ReplaceWholeFile). While one write is under way, only the newest content of each other
-// path waits. A failure is one line on standard error, said again only after a write to that
+// path waits. A failure is logged once, and again only after a write to that
 // path has succeeded.
 class FilePublisher {
   public:

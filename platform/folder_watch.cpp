@@ -39,14 +39,14 @@ bool ChangesSeenHere(long file_system_type) {
     }
 }
 
-FolderWatch::FolderWatch(const std::string& path, std::function<void()> news)
-    : on_news_(std::move(news)) {
+FolderWatch::FolderWatch(const std::string& path, std::function<void()> on_change)
+    : on_change_(std::move(on_change)) {
     const std::size_t slash = path.rfind('/');
     folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (inotify_ >= 0 && stop_ >= 0 && on_news_) {
+    if (inotify_ >= 0 && stop_ >= 0 && on_change_) {
         thread_ = std::thread([this] { Run(); });
     }
 }
@@ -85,8 +85,8 @@ bool FolderWatch::Watching() {
     }
     watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFileEvents | kFolderLost);
     if (watch_ >= 0) {
-        // What came before the watch began is not told: the caller looks once more.
-        news_ = true;
+        // What came before the watch began is no change: the caller looks once more.
+        changed_ = true;
     }
     return watch_ >= 0;
 }
@@ -141,9 +141,9 @@ void FolderWatch::ReadEvents() {
         }
     }
     if (told) {
-        news_ = true;
-        if (on_news_) {
-            on_news_();
+        changed_ = true;
+        if (on_change_) {
+            on_change_();
         }
     }
 }

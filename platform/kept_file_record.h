@@ -31,7 +31,7 @@ class KeptFileRecord {
         return version_ && version_->SameVersion(identity);
     }
     // Keeps the version, and records it (written whole under a temporary name, synced, then
-    // renamed: a power cut leaves the old record or the new one); a failure is said on standard
+    // renamed: a power cut leaves the old record or the new one); a failure is logged on standard
     // error and otherwise ignored. A record cut short is read as none.
     void Record(const FileIdentity& identity);
     // No version is kept from now on: removes the record; a failure is logged once (a stale record

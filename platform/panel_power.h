@@ -21,7 +21,7 @@ class PanelPower {
 // The real screen: HDMI-CEC standby and "image view on" through the kernel's CEC framework
 // (cec-ctl of v4l-utils, run in the background, where /dev/cec0 exists); under X also DPMS
 // off where the server has it, and the X screen saver, blanking, which darkens the screen
-// everywhere. Under Wayland only CEC. What is missing is said once on standard error.
+// everywhere. Under Wayland only CEC. What is missing is logged once.
 class DisplayPanelPower final : public PanelPower {
   public:
     DisplayPanelPower();

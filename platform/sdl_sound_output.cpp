@@ -115,7 +115,7 @@ bool SdlSoundOutput::OpenDevice() {
 }
 
 bool SdlSoundOutput::OpenMixer() {
-    // What ALSA says while devices are tried is part of the one line said when none plays.
+    // What ALSA says while devices are tried is part of the one line logged when none plays.
     const HeldAlsaMessages held;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;

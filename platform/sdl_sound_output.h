@@ -39,7 +39,7 @@ class SdlSoundOutput final : public SoundOutput {
     // refuses, on a device of the sound cards that plays. False with SDL's error saying why.
     bool OpenMixer();
     bool Refused(const std::string& reason);
-    // A sound that no device plays: said once for each outage, with the device and SDL's
+    // A sound that no device plays: logged once for each outage, with the device and SDL's
     // reason, so a dead card leaves a trace without filling the journal at every call.
     std::optional<Millis> Unheard(const std::string& what);
     // The device in use as a log line names it: the site's AUDIODEV, the one chosen where
@@ -58,7 +58,7 @@ class SdlSoundOutput final : public SoundOutput {
 
     // AUDIODEV was set by the site: that device only.
     bool site_device_ = false;
-    std::string told_device_;    // the device said to play instead of ALSA's default
+    std::string told_device_;    // the device logged as playing instead of ALSA's default
     std::string chosen_device_;  // the device that plays instead of ALSA's default, if any
     bool open_ = false;
     unsigned device_ = 0;
@@ -69,7 +69,7 @@ class SdlSoundOutput final : public SoundOutput {
     std::vector<std::uint8_t> file_bytes_;
     Mix_Chunk* playing_ = nullptr;
     bool told_unheard_ = false;
-    // Sounds already said to be unreadable: each is said once until it can be read again.
+    // Sounds already logged as unreadable: each is logged once until it can be read again.
     std::set<std::string> unreadable_told_;
 };
 

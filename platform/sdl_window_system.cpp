@@ -154,7 +154,7 @@ void SdlWindowSystem::TellScreen() {
     if (screen_told_ == now) {
         return;
     }
-    // A TV that comes and goes many times a second (a loose cable) gets a line now and then,
+    // A TV that is hot-plugged many times a second (a loose cable) gets a line now and then,
     // the state it settles in, not one line a change.
     const Millis at = clock_.Now();
     if (screen_told_ && at < screen_line_due_) {
@@ -309,7 +309,7 @@ void SdlWindowSystem::Present(WindowId id, const pixels::Rect& changed) {
     Drawing& drawing = found->second;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
-        // Nothing reaches the screen; say so once rather than at every frame.
+        // Nothing reaches the screen; logged once rather than at every frame.
         if (!told_cannot_present_) {
             told_cannot_present_ = true;
             LogLine(std::string("cannot draw into the window (") + SDL_GetCurrentVideoDriver() +

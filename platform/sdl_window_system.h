@@ -58,9 +58,9 @@ class SdlWindowSystem final : public WindowSystem {
     std::uint32_t wake_event_ = 0;
     // Under X, from the first window on: the screen's size and its changes.
     std::optional<XScreen> x_screen_;
-    // What the journal was last told of the screen.
+    // What was last logged of the screen.
     std::optional<ScreenState> screen_told_;
-    // Lines on the screen's state are this far apart at least; one held meanwhile is said then.
+    // Lines on the screen's state are this far apart at least; one held meanwhile is logged then.
     static constexpr Millis kScreenLineGapMillis = 5000;
     Millis screen_line_due_ = 0;
     bool screen_line_held_ = false;

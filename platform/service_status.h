@@ -11,9 +11,9 @@ namespace platform {
 class ServiceStatus {
   public:
     virtual ~ServiceStatus() = default;
-    // The display is on screen (said once; later calls do nothing).
+    // The display is on screen (notified once; later calls do nothing).
     virtual void Ready() = 0;
-    // How often the loop must say it is alive; none when nobody watches.
+    // How often the loop must ping the watchdog; none when there is no watchdog.
     virtual std::optional<Millis> AliveInterval() const = 0;
     // The loop is alive.
     virtual void Alive() = 0;

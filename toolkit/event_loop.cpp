@@ -80,7 +80,7 @@ void EventLoop::WaitWithoutTicks(platform::Millis deadline) {
         auto event = windows_.WaitEvent(WakeBy(deadline));
         SayAlive();
         if (!event) {
-            continue;  // the deadline, or a time to say the loop is alive
+            continue;  // the deadline, or the watchdog's next ping
         }
         switch (event->kind) {
             case platform::EventKind::Quit:

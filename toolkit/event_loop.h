@@ -15,8 +15,8 @@ namespace toolkit {
 // A modal box runs it again, nested, so ticks go on while the box is open.
 class EventLoop {
   public:
-    // With a status, the loop says it is alive at the interval the status asks for, from every
-    // wait, the waits without ticks included: a loop that is stuck in a handler says nothing.
+    // With a status, the loop pings the service manager's watchdog at the interval it asks for,
+    // from every wait, the waits without ticks included: a loop stuck in a handler pings not.
     EventLoop(const platform::Clock& clock, platform::WindowSystem& windows,
               platform::ServiceStatus* status = nullptr);
 
@@ -68,7 +68,7 @@ class EventLoop {
     // Runs a tick's or a signal's handler; what it throws goes to the error handler.
     void RunHandler(const std::function<void()>& handler);
     std::optional<platform::Millis> NextDue() const;
-    // The earlier of the deadline and the next time to say the loop is alive.
+    // The earlier of the deadline and the watchdog's next ping.
     std::optional<platform::Millis> WakeBy(std::optional<platform::Millis> deadline) const;
     void SayAlive();
     void Deliver(const platform::WindowEvent& event);

@@ -39,39 +39,39 @@ TEST(FolderWatch, OnlyFileSystemsWhoseChangesAreAllSeenHereAreWatched) {
     }
 }
 
-// News for the watched name only; the folder replaced is news, and the new one is watched.
+// Changes for the watched name only; the folder replaced is a change, and the new one is watched.
 TEST(FolderWatch, TellsOfTheFileAndFollowsTheFolder) {
     TempDir dir;
     ::mkdir("box", 0755);
     platform::FolderWatch watch("box/call.txt", {});
     ASSERT_TRUE(watch.Watching());
-    EXPECT_TRUE(watch.TakeNews());  // look once: something may have come before the watch
-    EXPECT_FALSE(watch.TakeNews());
+    EXPECT_TRUE(watch.TakeChanged());  // look once: something may have come before the watch
+    EXPECT_FALSE(watch.TakeChanged());
 
     WriteFile("box/other.txt", "x");
     watch.Drain();
-    EXPECT_FALSE(watch.TakeNews());
+    EXPECT_FALSE(watch.TakeChanged());
     ReplaceFile("box/call.txt", "1\n");  // a temporary renamed into place
     watch.Drain();
-    EXPECT_TRUE(watch.TakeNews());
+    EXPECT_TRUE(watch.TakeChanged());
 
     ASSERT_EQ(std::rename("box", "old-box"), 0);
     watch.Drain();
-    EXPECT_TRUE(watch.TakeNews());
+    EXPECT_TRUE(watch.TakeChanged());
     EXPECT_FALSE(watch.Watching());  // no folder at the path
     ::mkdir("box", 0755);
     ASSERT_TRUE(watch.Watching());
-    watch.TakeNews();
+    watch.TakeChanged();
     WriteFile("old-box/call.txt", "2\n");  // the folder that went is no longer watched
     watch.Drain();
-    EXPECT_FALSE(watch.TakeNews());
+    EXPECT_FALSE(watch.TakeChanged());
     WriteFile("box/call.txt", "3\n");
     watch.Drain();
-    EXPECT_TRUE(watch.TakeNews());
+    EXPECT_TRUE(watch.TakeChanged());
 }
 
-// Events lost to an overflowing queue may have been ours: an overflow is news.
-TEST(FolderWatch, AnOverflowingQueueIsNews) {
+// Events lost to an overflowing queue may have been ours: an overflow counts as a change.
+TEST(FolderWatch, AnOverflowingQueueCountsAsAChange) {
     TempDir dir;
     long most = 16384;
     std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> most;
@@ -80,12 +80,12 @@ TEST(FolderWatch, AnOverflowingQueueIsNews) {
     }
     platform::FolderWatch watch("vivod.txt", {});
     ASSERT_TRUE(watch.Watching());
-    watch.TakeNews();
+    watch.TakeChanged();
     for (long i = 0; i <= most; ++i) {
         ::close(::creat(("f" + std::to_string(i)).c_str(), 0644));
     }
     watch.Drain();
-    EXPECT_TRUE(watch.TakeNews());
+    EXPECT_TRUE(watch.TakeChanged());
 }
 
 // The watch's own thread tells as soon as the file comes.

@@ -17,7 +17,7 @@ namespace {
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A sound entry that names no playable file plays the chime (0.8 s) at once, and is said once: a
+// A sound entry that names no playable file plays the chime (0.8 s) at once, and is logged once: a
 // FIFO, a device or a huge file is never handed to the decoder, so the call can neither hang nor
 // swallow memory.
 TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
@@ -39,7 +39,7 @@ TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
         }
     }
     ::alarm(0);
-    // Each is said once, with its reason, however often a call names it.
+    // Each is logged once, with its reason, however often a call names it.
     const std::string said = ::testing::internal::GetCapturedStderr();
     for (const char* name : names) {
         const std::string line = std::string("the sound \"") + name + "\" cannot be read (";
@@ -96,7 +96,7 @@ TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
 }
 
 // A card that is gone (a wrong AUDIODEV, a TV switched off): nothing is heard, so nothing is
-// counted as played; the outage is said once, with the device and SDL's reason, and the next
+// counted as played; the outage is logged once, with the device and SDL's reason, and the next
 // sound tries the device again.
 TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     TempDir dir;

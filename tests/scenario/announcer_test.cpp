@@ -203,7 +203,7 @@ TEST_F(AnnouncerSettings, WindowsPathsAndAFailedSettingsReading) {
 
 // Settings.ini as Notepad on a Russian Windows saves it: the names in Windows-1251. The call
 // file is found in its Cyrillic folder and the sounds are opened by their UTF-8 names; a name
-// with a byte that Windows-1251 leaves undefined plays the chime and is said once.
+// with a byte that Windows-1251 leaves undefined plays the chime and is logged once.
 TEST_F(AnnouncerSettings, WindowsCyrillicNamesAreOpenedAsUtf8) {
     WriteDemo();
     WriteSettings(

@@ -48,7 +48,7 @@ class Harness : public ::testing::Test, public toolkit::MessageBoxObserver {
                 display->WaitForSlideWorker();
             }
             if (display) {
-                display->DrainRequestNews();
+                display->DrainRequestEvents();
             }
         };
     }

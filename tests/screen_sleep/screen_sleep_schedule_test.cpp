@@ -30,7 +30,7 @@ TEST(ScreenSleepSchedule, SleepsOnlyOverSlidesOutsideTheHours) {
     RecordingPanel panel;
     ScreenSleepSchedule schedule(OpeningHours::Parse("Mon-Fri 08:00-20:00"), wall_clock, panel);
     wall_clock.now = kOpen;
-    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));  // awake, said once
+    EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));  // awake, applied once
     EXPECT_FALSE(schedule.Follow(monitoring::ScreenActivity::Slides));
     wall_clock.now = kClosed;
     EXPECT_TRUE(schedule.Follow(monitoring::ScreenActivity::Slides));
