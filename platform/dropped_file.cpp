@@ -5,10 +5,14 @@
 
 #include <cassert>
 #include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/claim_text.h"
 #include "platform/log.h"
+#include "platform/network_file_system.h"
 
 namespace platform {
 namespace {
@@ -28,6 +32,43 @@ bool MovedIfFree(const std::string& from, const std::string& to) {
     }
 }
 
+// Moves what stands at the public name to the private one, which only this program writes:
+// where the file system cannot rename without replacing (NFS), a plain rename while nothing
+// stands there. Throws FileError when the folder refuses.
+bool MovedToPrivateName(const std::string& from, const std::string& to) {
+    try {
+        return RenameIfFree(from, to);
+    } catch (const NoReplaceUnsupported&) {
+        if (AnythingAt(to)) {
+            return false;
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            if (errno == ENOENT) {
+                return false;
+            }
+            throw FileError(SystemErrorText(errno));
+        }
+        return true;
+    }
+}
+
+// One line for each request folder on a network file system, on what holds there.
+void LogNetworkFolder(const std::string& folder, const std::string& kind) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard lock(mutex);
+    if (!logged.insert(folder).second) {
+        return;
+    }
+    LogLine("the request folder \"" + folder + "\" is on a network file system (" + kind +
+            "): a read lease sees no writer on another machine, so a request is taken once it " +
+            "has not changed for " + std::to_string(kQuietMillis) +
+            " ms; a writer must not pause longer than that in the middle of a request" +
+            (kind == "nfs" ? "; a request that cannot be read stays under its private name, as "
+                             "this file system cannot rename without replacing"
+                           : ""));
+}
+
 }  // namespace
 
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
@@ -40,6 +81,15 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
       check_(check),
       after_step_(std::move(after_step)),
       quiet_(clock, check == WriterCheck::Lease) {
+    // On a network file system a lease sees only this machine's writers: the quiet rule holds
+    // for every request.
+    const std::string folder = std::filesystem::path(AbsolutePath(public_path_)).parent_path();
+    if (const std::optional<std::string> network = NetworkFileSystemOf(folder)) {
+        check_ = WriterCheck::NoLease;
+        quiet_.LeaseGiven(false);
+        network_ = true;
+        LogNetworkFolder(folder, *network);
+    }
     // A claim left by an earlier run is still a request.
     claim_left_behind_ = AnythingAt(claim_.Path());
     state_ = claim_left_behind_ ? State::Claimed : State::Idle;  // the first state, no move
@@ -88,13 +138,19 @@ bool DroppedFile::Present() {
     }
     // Where the last request came without a lease, this one most likely will too: it is
     // judged quiet before the caller acts on it (the board empties its labels first).
-    return identity && (quiet_.LeasesWork() || quiet_.QuietLongEnough(*identity));
+    return identity && (!MustBeQuiet(*identity) || quiet_.QuietLongEnough(*identity));
 }
 
 bool DroppedFile::MayRest() {
     // The change flag first: a file that comes after this poll raises it again.
     return watch_ && watch_->Watching() && !watch_->TakeChanged() && state_ == State::Idle &&
            !claim_.FolderBehind() && !AnythingAt(public_path_);
+}
+
+bool DroppedFile::MustBeQuiet(const FileIdentity& identity) const {
+    // An empty file may be the first half of a writer that creates the file, closes it, and
+    // opens it again to write (the kernel's SMB client does so).
+    return !quiet_.LeasesWork() || identity.size == 0;
 }
 
 std::optional<FileIdentity> DroppedFile::NewRequest() const {
@@ -185,7 +241,8 @@ std::unique_ptr<OpenFile> DroppedFile::Open(Source source) {
         throw;
     }
     quiet_.LeaseGiven(file->Leased());
-    if (source == Source::Public && !file->Leased() && !quiet_.QuietLongEnough(file->Identity())) {
+    if (source == Source::Public && (!file->Leased() || MustBeQuiet(file->Identity())) &&
+        !quiet_.QuietLongEnough(file->Identity())) {
         throw FileInUse();
     }
     Notify(TakeStep::Opened);
@@ -291,15 +348,25 @@ void DroppedFile::Delete(Source source, const OpenFile& file) {
     if (!file.IsSameFileAs(path)) {
         return;
     }
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+    std::string failure;
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return;
+        }
+        failure = SystemErrorText(errno);
+    } else if (const std::optional<FileIdentity> now = IdentityOf(path);
+               !network_ || !now || !now->SameVersion(file.Identity())) {
         return;
+    } else {
+        // A file server may report the delete done and keep the file all the same (Samba,
+        // when its delete on close fails): only the file gone counts.
+        failure = "the file server reported it deleted, but it is still there";
     }
-    const int error = errno;
     if (const std::optional<FileIdentity> now = IdentityOf(path)) {
         Keep(*now);
     }
     ++tally_.kept;
-    LogLine("cannot delete \"" + path + "\" (" + SystemErrorText(error) +
+    LogLine("cannot delete \"" + path + "\" (" + failure +
             "); it is not taken again until it changes");
 }
 
@@ -335,7 +402,13 @@ void DroppedFile::SetAside(const std::string& reason) {
 }
 
 void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
-    if (MovedIfFree(public_path_, claim_.Path())) {
+    bool moved = false;
+    try {
+        moved = MovedToPrivateName(public_path_, claim_.Path());
+    } catch (const FileError&) {
+        // the folder keeps it
+    }
+    if (moved) {
         MoveTo(State::Claimed);
         SetAside(reason);
         return;
@@ -356,7 +429,7 @@ void DroppedFile::SetAsideOddThing() {
     // replace a folder).
     std::string why = SystemErrorText(EEXIST);  // the private name is taken
     try {
-        if (RenameIfFree(public_path_, claim_.Path())) {
+        if (MovedToPrivateName(public_path_, claim_.Path())) {
             MoveTo(State::Claimed);
             SetAside("it is no regular file");
             return;
@@ -394,7 +467,11 @@ void DroppedFile::RetryDeletingKeptFile() {
         Forget();  // gone, or changed: a new request
         return;
     }
-    if (!MovedIfFree(public_path_, claim_.Path())) {
+    try {
+        if (!MovedToPrivateName(public_path_, claim_.Path())) {
+            return;
+        }
+    } catch (const FileError&) {
         return;  // the folder still refuses
     }
     MoveTo(State::Claimed);

@@ -188,6 +188,9 @@ class DroppedFile {
     void Delete(Source source, const OpenFile& file);
     // The identity of the file at the public name when it is a new request to take.
     std::optional<FileIdentity> NewRequest() const;
+    // True when the file at the public name is taken only once it has been quiet for
+    // kQuietMillis: without a lease, and when it is empty.
+    bool MustBeQuiet(const FileIdentity& identity) const;
 
     // Failing.
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
@@ -232,6 +235,7 @@ class DroppedFile {
     bool claim_left_behind_ = false;
     bool from_earlier_run_ = false;
     QuietFileRule quiet_;
+    bool network_ = false;  // the folder is on a network file system
     Tally tally_;
     std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
 };

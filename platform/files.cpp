@@ -14,12 +14,16 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/network_file_system.h"
 #include "platform/open_file.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
 
 FileInUse::FileInUse() : FileError("The file is open for writing by another program") {}
+
+NoReplaceUnsupported::NoReplaceUnsupported()
+    : FileError("The file system cannot rename without replacing") {}
 
 std::optional<std::string> LocalPath(std::string_view written) {
     std::optional<std::string> result = StrictUtf8(written);
@@ -212,11 +216,18 @@ void SyncFolderOf(const std::string& path) {
 }
 
 bool RenameIfFree(const std::string& from, const std::string& to) {
+    if (PretendingNoReplaceRefused()) {
+        throw NoReplaceUnsupported();
+    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno == EEXIST || errno == ENOENT) {
         return false;
+    }
+    // NFS refuses the flag with EINVAL; a FUSE file system without it, with EINVAL or ENOSYS.
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        throw NoReplaceUnsupported();
     }
     ThrowIfFailed(errno);
     return false;

@@ -112,9 +112,16 @@ void RemoveRecordFile(const std::string& path);
 // outlives a power cut.
 void SyncFolderOf(const std::string& path);
 
+// The file system cannot rename without replacing (NFS, and some FUSE file systems).
+class NoReplaceUnsupported : public FileError {
+  public:
+    NoReplaceUnsupported();
+};
+
 // Renames `from` to `to` only while `to` names nothing: whatever stands there (a newer request)
 // is never replaced. False when something stands at `to` or nothing at `from`; throws
-// FileError when the folder refuses (a read-only share, no permission).
+// NoReplaceUnsupported where the file system cannot promise that, FileError when the folder
+// refuses (a read-only share, no permission).
 bool RenameIfFree(const std::string& from, const std::string& to);
 
 // How a reader makes sure no writer is still at work on a file.

@@ -37,10 +37,18 @@ void HeldClaim::CutDownTo(std::string_view rest) {
 
 bool HeldClaim::Delete() {
     held_ = false;
+    std::string failure;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+        failure = SystemErrorText(errno);
+    } else if (AnythingAt(path_)) {
+        // Only this program writes the private name: a file server that reported the delete
+        // done kept the file all the same (Samba, when its delete on close fails).
+        failure = "the file server reported it deleted, but it is still there";
+    }
+    if (!failure.empty()) {
         if (!delete_failure_logged_) {
             delete_failure_logged_ = true;
-            LogLine("cannot delete \"" + path_ + "\" (" + SystemErrorText(errno) +
+            LogLine("cannot delete \"" + path_ + "\" (" + failure +
                     "); retried, and it is not carried out again");
         }
         return false;

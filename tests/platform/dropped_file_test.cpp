@@ -1,5 +1,6 @@
 #include "platform/dropped_file.h"
 #include "platform/kept_file_record.h"
+#include "platform/network_file_system.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -752,6 +753,105 @@ TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
         EXPECT_EQ(file.TakeAndHold(), "newer\r\n") << length;
         file.Release();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The test's folder taken for a network file system of that kind while the object lives.
+class PretendedNetwork {
+  public:
+    explicit PretendedNetwork(const char* kind) { platform::PretendNetworkFileSystem(kind); }
+    ~PretendedNetwork() { platform::PretendNetworkFileSystem(std::nullopt); }
+};
+
+// A writer that creates the file, closes it, and opens it again to write (the kernel's SMB
+// client does so): the empty file between is no request. A file that stays empty is one, once
+// quiet.
+TEST(DroppedFile, AnEmptyFileIsTakenOnlyOnceItHasStayedEmpty) {
+    TempDir dir;
+    platform::ManualClock clock;
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    WriteFile("vivod.txt", "");
+    EXPECT_FALSE(file.Present());
+    clock.Advance(100);
+    EXPECT_FALSE(file.Present());
+    EXPECT_THROW(file.Take(), platform::FileInUse);
+    WriteFile("vivod.txt", "Окно 3");  // the second open, in place
+    EXPECT_TRUE(file.Present()) << "not empty: a lease says whether its writer is done";
+    EXPECT_EQ(file.Take(), "Окно 3");
+
+    WriteFile("vivod.txt", "");
+    EXPECT_FALSE(file.Present());
+    clock.Advance(platform::kQuietMillis);
+    ASSERT_TRUE(file.Present());
+    EXPECT_EQ(file.Take(), "");
+    EXPECT_FALSE(Exists("vivod.txt"));
+}
+
+// On a network file system a lease sees no writer on another machine: every request waits
+// until it has not changed for the quiet time, and the journal says so once for the folder.
+TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
+    TempDir dir;
+    PretendedNetwork network("cifs");
+    platform::ManualClock clock;
+    ::testing::internal::CaptureStderr();
+    DroppedFile board("vivod.txt", kBoardFileLimit, clock);
+    DroppedFile call("call.txt", kCallFileLimit, clock);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is on a network file system (cifs): a read lease sees no writer on "
+                        "another machine, so a request is taken once it has not changed for "
+                        "200 ms"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line for the folder\n" << said;
+
+    WriteFile("vivod.txt", "A-01");
+    EXPECT_FALSE(board.Present());
+    clock.Advance(150);
+    WriteFile("vivod.txt", "A-01 B-02");  // the writer's second piece
+    EXPECT_FALSE(board.Present());
+    clock.Advance(150);
+    EXPECT_FALSE(board.Present());
+    EXPECT_THROW(board.Take(), platform::FileInUse);
+    clock.Advance(platform::kQuietMillis - 150);
+    ASSERT_TRUE(board.Present());
+    EXPECT_EQ(board.Take(), "A-01 B-02");
+    EXPECT_FALSE(Exists("vivod.txt"));
+}
+
+// NFS cannot rename without replacing: a claim that fails is not put back under its public
+// name (a newer request there would be replaced) but taken first again, and set aside at
+// last; what is no regular file is still set aside, by a plain rename to the private name.
+TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
+    TempDir dir;
+    PretendedNetwork network("nfs");
+    platform::ManualClock clock;
+    bool failing = true;
+    ::testing::internal::CaptureStderr();
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
+                     FailAfterRead(failing, std::runtime_error("read failed")));
+    WriteFile("vivod.txt", "poison");
+    EXPECT_FALSE(file.Present());
+    clock.Advance(platform::kQuietMillis);
+    ASSERT_TRUE(file.Present());
+    for (int attempt = 1; attempt < platform::kMaxClaimFailures; ++attempt) {
+        EXPECT_THROW(file.Take(), std::runtime_error);
+        EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-taken"), "poison");
+        EXPECT_FALSE(Exists("vivod.txt"));
+        EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
+    }
+    EXPECT_THROW(file.Take(), std::runtime_error);
+    EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "poison");
+    failing = false;
+
+    ASSERT_EQ(::mkfifo("vivod.txt", 0644), 0);
+    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("vivod.txt")));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot rename without replacing"), std::string::npos) << said;
+    EXPECT_EQ(file.Counts().set_aside, 2u);
 }
 
 }  // namespace

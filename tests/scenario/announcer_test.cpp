@@ -138,9 +138,11 @@ TEST_F(Announcer, RepeatedNumbersAndHexadecimal) {
     }
 }
 
+// An empty file is taken once it has stayed empty for the quiet time (a writer may create it
+// first and write it in a second open): a poll later.
 TEST_F(Announcer, AnEmptyFileIsDeletedAndPlaysNothing) {
     Call(500, "");
-    RunUntil(2000);
+    RunUntil(3000);
     EXPECT_FALSE(Exists("call.txt"));
     EXPECT_TRUE(sound.played.empty());
 }

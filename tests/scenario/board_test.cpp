@@ -181,7 +181,9 @@ class BoardContent : public Board, public ::testing::WithParamInterface<Content>
 TEST_P(BoardContent, ShowsWhatTheLinesSay) {
     const Content& c = GetParam();
     WriteFile("vivod.txt", c.file);
-    RunUntil(250);
+    // An empty file may be a writer's create before its write: it waits until it has stayed
+    // empty for the quiet time.
+    RunUntil(c.file.empty() ? 250 + platform::kQuietMillis : 250);
     EXPECT_EQ(c.text_mode ? TextMode() : SlideMode(), true);
     EXPECT_EQ(display->Views().board_text.Caption(), c.caption);
     EXPECT_FALSE(Exists("vivod.txt"));

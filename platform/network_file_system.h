@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The kind of network file system that holds `path` ("nfs", "cifs", "smb3", "fuse", …), or
+// none for a local one and where it cannot be told. A read lease on such a file system sees
+// only the writers of this machine, and a rename without replacing may be refused (NFS).
+std::optional<std::string> NetworkFileSystemOf(const std::string& path);
+
+// For tests on a local disk: every path is on the network file system `kind` (none: as it is),
+// and, on it, a rename without replacing is refused as NFS refuses it. Lasts until reset.
+void PretendNetworkFileSystem(std::optional<std::string> kind);
+
+// True while a rename without replacing must fail as unsupported (PretendNetworkFileSystem of
+// "nfs").
+bool PretendingNoReplaceRefused();
+
+}  // namespace platform
