@@ -128,6 +128,9 @@ bool DroppedFile::Present() {
             Settle();  // the claim went (by hand): the public name is next
         }
     }
+    if (network_) {
+        RevalidateFolderOf(public_path_);
+    }
     const std::optional<FileIdentity> identity = NewRequest();
     if (!identity && OddThingAt(public_path_)) {
         SetAsideOddThing();
@@ -342,11 +345,17 @@ void DroppedFile::Release() {
     Settle();
 }
 
-void DroppedFile::Delete(Source source, const OpenFile& file) {
+void DroppedFile::Delete(Source source, OpenFile& file) {
     const std::string& path = PathOf(source);
     // Read in place, the name may meanwhile name a newer request: that one stays.
     if (!file.IsSameFileAs(path)) {
         return;
+    }
+    if (network_) {
+        // A file server deletes a file that we still have open only at our close: closed first,
+        // so that a file still there after the delete is one that the server kept. (No lease is
+        // given there, which the close would give up.)
+        file.Close();
     }
     std::string failure;
     if (::unlink(path.c_str()) != 0) {

@@ -185,7 +185,7 @@ class DroppedFile {
     // A claim's text as the request it stands for: a rest that CutDownTo wrote loses its
     // frame. Throws FileError (the claim set aside) for one that cannot be a request.
     std::string RequestOfClaim(std::string text);
-    void Delete(Source source, const OpenFile& file);
+    void Delete(Source source, OpenFile& file);
     // The identity of the file at the public name when it is a new request to take.
     std::optional<FileIdentity> NewRequest() const;
     // True when the file at the public name is taken only once it has been quiet for

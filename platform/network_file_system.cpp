@@ -1,7 +1,9 @@
 #include "platform/network_file_system.h"
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -20,19 +22,7 @@ constexpr long kV9fsMagic = 0x01021997;
 std::mutex pretended_mutex;
 std::optional<std::string> pretended;
 
-}  // namespace
-
-std::optional<std::string> NetworkFileSystemOf(const std::string& path) {
-    {
-        std::lock_guard lock(pretended_mutex);
-        if (pretended) {
-            return pretended;
-        }
-    }
-    struct statfs info {};
-    if (::statfs(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
+std::optional<std::string> KindOf(const struct statfs& info) {
     switch (static_cast<long>(info.f_type)) {
         case NFS_SUPER_MAGIC:
             return "nfs";
@@ -52,6 +42,35 @@ std::optional<std::string> NetworkFileSystemOf(const std::string& path) {
             return "9p";
         default:
             return std::nullopt;
+    }
+}
+
+std::optional<std::string> Pretended() {
+    std::lock_guard lock(pretended_mutex);
+    return pretended;
+}
+
+}  // namespace
+
+std::optional<std::string> NetworkFileSystemOf(const std::string& path) {
+    if (std::optional<std::string> kind = Pretended()) {
+        return kind;
+    }
+    struct statfs info {};
+    return ::statfs(path.c_str(), &info) == 0 ? KindOf(info) : std::nullopt;
+}
+
+bool OnNetworkFileSystem(int descriptor) {
+    struct statfs info {};
+    return Pretended() || (::fstatfs(descriptor, &info) == 0 && KindOf(info));
+}
+
+void RevalidateFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
     }
 }
 

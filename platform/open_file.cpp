@@ -9,6 +9,8 @@
 #include <csignal>
 #include <mutex>
 
+#include "platform/network_file_system.h"
+
 namespace platform {
 namespace {
 
@@ -78,7 +80,9 @@ OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) 
         ::close(descriptor_);
         ThrowTooLarge();
     }
-    if (check == WriterCheck::Lease) {
+    // A network file system's lease sees no writer on another machine, and NFS refuses one
+    // with EAGAIN as if a writer were at work: the file is compared before and after instead.
+    if (check == WriterCheck::Lease && !OnNetworkFileSystem(descriptor_)) {
         IgnoreLeaseBreakSignal();
         if (::fcntl(descriptor_, F_SETLEASE, F_RDLCK) == 0) {
             leased_ = true;
@@ -94,10 +98,19 @@ OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) 
 }
 
 OpenFile::~OpenFile() {
+    Close();
+}
+
+void OpenFile::Close() {
+    if (descriptor_ < 0) {
+        return;
+    }
     if (leased_) {
         ::fcntl(descriptor_, F_SETLEASE, F_UNLCK);
+        leased_ = false;
     }
     ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 void OpenFile::ThrowTooLarge() const {

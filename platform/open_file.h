@@ -71,6 +71,9 @@ class OpenFile {
     const FileIdentity& Identity() const { return at_open_; }
     // True when the path now names the same file as this descriptor.
     bool IsSameFileAs(const std::string& path) const;
+    // Closes the file before the object goes (a file server deletes a file only once nobody has
+    // it open). Only Identity and IsSameFileAs may be called afterwards.
+    void Close();
     // Puts what the system holds of the file on the disk, so that it outlives a power cut.
     // Throws FileError when that fails.
     void Sync() const;

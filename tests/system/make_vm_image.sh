@@ -10,7 +10,9 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 arch=${ARCH:-$(dpkg --print-architecture)}
-packages=("linux-image-$arch" initramfs-tools udev kmod qemu-guest-agent)
+# Samba, its client and the kernel's NFS server for the network share test, as a site has them.
+packages=("linux-image-$arch" initramfs-tools udev kmod qemu-guest-agent samba smbclient cifs-utils
+    nfs-kernel-server e2fsprogs)
 rootfs=$("$HERE/make_rootfs.sh")
 source "$HERE/foreign_arch.sh"
 run_programs_of "$arch"

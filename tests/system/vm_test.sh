@@ -23,54 +23,10 @@ DEB=$(readlink -f "$1")
 SEGMENTS=$(readlink -f "$2")
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-vm-XXXXXX)
-QEMU_PID=""
-source "$HERE/../support/waiting.sh"
-source "$HERE/../support/skip.sh"
+source "$HERE/vm_machine.sh"
 source "$HERE/../support/colours.sh"
-WAIT_POLL_SECONDS=1  # each look is a command inside an emulated machine
 
-in_vm() {
-    python3 "$HERE/vm_control.py" run "$WORK/agent.sock" "$*"
-}
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$QEMU_PID" ] && kill -0 "$QEMU_PID" 2>/dev/null; then
-        echo "the service's journal:" >&2
-        in_vm "journalctl -b -u infoscreen -o short-monotonic --no-pager | tail -40" >&2 || true
-    else
-        echo "the console:" >&2
-        tail -30 "$WORK/console.log" >&2 || true
-    fi
-    exit 1
-}
-cleanup() {
-    if [ -n "$QEMU_PID" ]; then
-        python3 "$HERE/vm_control.py" quit "$WORK/qmp.sock" 2>/dev/null || true
-        kill "$QEMU_PID" 2>/dev/null || true
-        wait "$QEMU_PID" 2>/dev/null || true
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-arch=${ARCH:-$(dpkg --print-architecture)}
-case "$arch" in
-amd64)
-    machine=(qemu-system-x86_64 -machine q35 -cpu max -m 2048)
-    console=ttyS0 graphics=virtio-vga serial=virtio-serial
-    ;;
-arm64)
-    machine=(qemu-system-aarch64 -machine virt -cpu cortex-a72 -m 1024)
-    console=ttyAMA0 graphics=virtio-gpu-pci serial=virtio-serial-pci
-    ;;
-*) fail "no machine for $arch" ;;
-esac
-[ "$(id -u)" -eq 0 ] || skip "making the machine's disk needs root"
-command -v "${machine[0]}" >/dev/null || skip "${machine[0]} is missing"
-VM=$(ARCH=$arch "$HERE/make_vm_image.sh") || fail "no virtual machine disk"
-
-# The machine's disk is an overlay on the cached one; the package comes on a disk of its own.
-qemu-img create -q -f qcow2 -b "$VM/disk.img" -F raw "$WORK/disk.qcow2"
+# The package comes on a disk of its own.
 mkdir "$WORK/package" "$WORK/package/slides"
 cp "$DEB" "$WORK/package/infoscreen.deb"
 # Three slides of a colour each, in place of the demo's.
@@ -87,27 +43,6 @@ done
     for i in 0 1 2 3 4 5; do printf 'Tone%d=snd\\tone%d.wav\r\n' "$i" "$i"; done
 } >"$WORK/package/Settings.ini"
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
-# $1: the WAV file that records the sound card; $2: more of the kernel's command line.
-boot() {
-    "${machine[@]}" -accel tcg -smp 2 \
-        -kernel "$VM/vmlinuz" -initrd "$VM/initrd.img" \
-        -append "root=/dev/vda rw console=$console systemd.show_status=0 $2" \
-        -drive file="$WORK/disk.qcow2",if=virtio,format=qcow2 \
-        -drive file="$WORK/package.img",if=virtio,format=raw \
-        -device "$graphics" \
-        -audiodev wav,id=sound,path="$1" \
-        -device intel-hda -device hda-output,audiodev=sound \
-        -device "$serial" \
-        -chardev socket,id=agent,path="$WORK/agent.sock",server=on,wait=off \
-        -device virtserialport,chardev=agent,name=org.qemu.guest_agent.0 \
-        -qmp unix:"$WORK/qmp.sock",server=on,wait=off \
-        -serial file:"$WORK/console.log" -display none -nic none \
-        </dev/null >"$WORK/qemu.log" 2>&1 &
-    QEMU_PID=$!
-    started=$SECONDS
-    wait_for 'in_vm true 2>/dev/null' 900 ||
-        fail "the machine did not come up: $(tail -3 "$WORK/qemu.log")"
-}
 boot "$WORK/sound.wav" modprobe.blacklist=virtio_gpu
 echo "booted Debian 12 with its own kernel after $((SECONDS - started)) s: $(in_vm uname -r)"
 

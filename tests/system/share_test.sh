@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Requests over the network, met with the real thing: the kiosk package on the emulated PC of
+# vm_test.sh, with Samba and the kernel's NFS server, and the kernel's own SMB 3 and NFS clients
+# (all from Debian), on the machine's loopback.
+#  1. "infoscreen-share on" shares the site folder; the kernel's SMB client mounts it with its
+#     defaults and a queue program writes board files and calls in place (open, write, close),
+#     with pauses, some 100 ms after the one before; smbclient then puts one more. Every request
+#     is taken once or replaced unread, none is taken twice, none is left; the time from the
+#     write to the take is printed (median and most). The password is in no log.
+#  2. The site folder itself on a cifs mount of /etc/fstab (a share of the same Samba), and on an
+#     NFS mount, requests written in place on the server's side: the same counts, the service
+#     ordered after the mount, the journal's line on what holds there; and a folder that will not
+#     let the display delete (chattr +a): a call is played once and a board file is taken once.
+# $1 is the .deb, $2 the end-to-end tests' audio segment finder.
+set -euo pipefail
+DEB=$(readlink -f "$1")
+SEGMENTS=$(readlink -f "$2")
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d /tmp/infoscreen-share-XXXXXX)
+[ "${ARCH:-$(dpkg --print-architecture)}" = amd64 ] || { echo "SKIP: the share test runs on amd64"; exit 0; }
+source "$HERE/vm_machine.sh"
+
+mkdir "$WORK/package"
+cp "$DEB" "$WORK/package/infoscreen.deb"
+cp "$HERE/share/writer.sh" "$WORK/package/"
+# The share's password reaches the machine in files only: no command the test runs holds it
+# (the guest agent logs each one), so the whole journal is searched for it.
+password=Queue-Secret-42
+printf '%s\n' "$password" >"$WORK/package/password"
+printf 'username=queue\npassword=%s\n' "$password" >"$WORK/package/queue.cred"
+printf 'username = queue\npassword = %s\n' "$password" >"$WORK/package/smbclient.auth"
+mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
+boot "$WORK/sound.wav" ""
+echo "booted after $((SECONDS - started)) s"  # started: set by boot
+in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /mnt/infoscreen.deb" \
+    >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
+
+show() {
+    in_vm "systemctl show -P $1 infoscreen.service"
+}
+journal() {
+    in_vm "journalctl -b -u infoscreen -o cat --no-pager"
+}
+# The metrics in memory; a series by its name and labels, 0 when it is not there yet.
+metric() {
+    in_vm "awk -v s='$1' '\$1 == s { print \$2; found = 1 } END { if (!found) print 0 }' /run/infoscreen-metrics/infoscreen.prom 2>/dev/null || echo 0"
+}
+board_taken='infoscreen_requests_total{file="board",outcome="taken"}'
+call_taken='infoscreen_requests_total{file="call",outcome="taken"}'
+played=infoscreen_sounds_played_total
+restart_with() {  # SITE_DIR
+    # Metrics in memory, as for node_exporter.
+    in_vm "mkdir -p /var/lib/prometheus/node-exporter &&
+           sed -i 's|^SITE_DIR=.*|SITE_DIR=$1|' /etc/default/infoscreen &&
+           systemctl daemon-reload && systemctl restart infoscreen"
+    wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
+        fail "not running with the site folder $1"
+    wait_for 'in_vm "test -s /run/infoscreen-metrics/infoscreen.prom"' 120 || fail "no metrics"
+}
+recorded() {
+    tail -c +45 "$WORK/sound.wav" >"$WORK/sound.raw" && "$SEGMENTS" "$WORK/sound.raw" | wc -l
+}
+# Runs the writer inside; checks the counts: every request taken once or replaced unread, and
+# prints the write-to-take times. $1: board or call, then the writer's arguments.
+run_writer() {
+    local kind=$1 before_taken before_played before_heard sent taken
+    local series=$board_taken
+    [ "$kind" = board ] || series=$call_taken
+    before_taken=$(metric "$series")
+    before_played=$(metric $played)
+    before_heard=$(recorded)
+    in_vm "bash /mnt/writer.sh $*" >"$WORK/writer.txt" || fail "$kind requests left: $(tail -3 "$WORK/writer.txt")"
+    sent=$(grep -c '^sent' "$WORK/writer.txt" || true)
+    taken=$(grep -c '^taken' "$WORK/writer.txt" || true)
+    # The metrics are written every 10 s: the last take is counted by then.
+    wait_for '[ "$(metric "$series")" -ge $((before_taken + taken)) ]' 60 ||
+        fail "$kind: $taken requests seen taken, the display counts $(($(metric "$series") - before_taken))"
+    local counted=$(($(metric "$series") - before_taken))
+    [ "$counted" -le $((taken + sent)) ] ||
+        fail "$kind: $counted takes of $((taken + sent)) requests: one was taken twice"
+    if [ "$kind" = call ]; then
+        wait_for '[ "$(metric $played)" -ge $((before_played + counted)) ]' 120 ||
+            fail "calls: $counted taken, $(($(metric $played) - before_played)) sounds played"
+        [ "$(($(metric $played) - before_played))" -eq "$counted" ] ||
+            fail "calls: $counted taken, $(($(metric $played) - before_played)) sounds played"
+        wait_for '[ "$(recorded)" -ge $((before_heard + counted)) ]' 60 ||
+            fail "calls: $counted played, $(($(recorded) - before_heard)) heard in the recording"
+    fi
+    grep '^taken' "$WORK/writer.txt" | cut -d' ' -f2 | sort -n >"$WORK/times.txt"
+    echo "$kind: $((taken + sent)) written ($sent of them 0.1 s before the next), $counted taken," \
+        "none twice, none left; write to take: median $(awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }' "$WORK/times.txt") ms," \
+        "most $(tail -1 "$WORK/times.txt") ms"
+}
+
+# 1. The site folder shared for the queue PC.
+restart_with /var/lib/infoscreen
+out=$(in_vm "infoscreen-share on </mnt/password") || fail "infoscreen-share on: $out"
+echo "$out" | head -2
+in_vm "infoscreen-share" | grep -q '^infoscreen-share: on' || fail "infoscreen-share does not say on"
+in_vm "mkdir -p /media/share && mount -t cifs //127.0.0.1/infoscreen /media/share -o credentials=/mnt/queue.cred" ||
+    fail "the kernel's SMB client cannot mount the share"
+leaks=$(in_vm "grep -rlF -f /mnt/password /etc /var/log /var/lib /tmp /run 2>/dev/null;
+               journalctl -b -o cat --no-pager | grep -F -f /mnt/password" || true)
+[ -z "$leaks" ] || fail "the password is in a file or the journal: $leaks"
+echo "shared with the password in no file or log; mounted by the kernel's SMB 3 client: $(in_vm "grep ' /media/share ' /proc/mounts | grep -o 'vers=[0-9.]*'")"
+run_writer board /media/share /var/lib/infoscreen vivod.txt 20
+run_writer call /media/share/calls /var/lib/infoscreen/calls call.txt 10
+before=$(metric "$board_taken")
+in_vm "printf 'Окно 7\r\nsmbclient\r\n' > /tmp/vivod.txt && cd /tmp &&
+       smbclient //127.0.0.1/infoscreen -A /mnt/smbclient.auth -c 'put vivod.txt' >/dev/null 2>&1" ||
+    fail "smbclient cannot put a file"
+wait_for 'in_vm "test ! -e /var/lib/infoscreen/vivod.txt"' 30 || fail "the file smbclient put was not taken"
+wait_for '[ "$(metric "$board_taken")" -eq $((before + 1)) ]' 60 || fail "smbclient's file not counted once"
+echo "smbclient's file taken once"
+[ "$(show NRestarts)" = 0 ] || fail "the service restarted"
+in_vm "umount /media/share"
+
+# 2. The site folder on a network mount. A kept request (a folder that refuses deletes) is
+# carried out once. $1: the server's folder, $2: the mount point, $3: the mount's name.
+on_a_mount() {
+    local server=$1 site=$2 name=$3 before
+    restart_with "$site"
+    if [ "$name" = cifs ]; then  # mounted from /etc/fstab
+        in_vm "systemctl show -P After infoscreen.service" | grep -qw media-site.mount ||
+            fail "the service is not ordered after the site folder's mount: $(in_vm 'systemctl show -P After infoscreen.service')"
+        echo "cifs: the service ordered after the mount of /etc/fstab, media-site.mount"
+    fi
+    journal | grep -q "the request folder \"$site\" is on a network file system" ||
+        fail "$name: no line on the network file system: $(journal | tail -3)"
+    echo "$name: $(journal | grep -o "is on a network file system.*" | tail -1 | cut -c1-160)…"
+    run_writer board "$server" "$server" vivod.txt 10
+    run_writer call "$server/calls" "$server/calls" call.txt 4
+    in_vm "chattr +a $server $server/calls"
+    before=$(metric "$call_taken")
+    board_before=$(metric "$board_taken")
+    local played_before
+    played_before=$(metric $played)
+    in_vm "printf '0\r\n1\r\n' > $server/calls/call.txt"
+    in_vm "printf 'Окно 1\r\nkept\r\n' > $server/vivod.txt"
+    wait_for '[ "$(metric $played)" -ge $((played_before + 2)) ]' 120 || fail "$name: the kept call was not played"
+    holds_for '[ "$(metric $played)" -eq $((played_before + 2)) ] && [ "$(metric "$board_taken")" -le $((board_before + 1)) ]' 20 ||
+        fail "$name: a kept request carried out again: $(($(metric $played) - played_before)) sounds"
+    [ "$(metric "$call_taken")" -eq $((before + 1)) ] || fail "$name: the kept call was taken $(($(metric "$call_taken") - before)) times"
+    journal | grep -q 'cannot delete ".*call.txt' || fail "$name: the kept call is not in the journal"
+    in_vm "chattr -a $server $server/calls"
+    wait_for 'in_vm "test ! -e $server/calls/call.txt && test ! -e $server/vivod.txt"' 60 ||
+        fail "$name: the kept files were not deleted once the folder allowed it"
+    echo "$name: a folder that refused deletes: the kept call played once, the board file taken once, both deleted once allowed"
+}
+# cifs from /etc/fstab, of a share of its own.
+in_vm "mkdir -p /srv/site /media/site && cp -r /usr/share/infoscreen/demo/. /srv/site/ && chown -R infoscreen: /srv/site &&
+       printf '[site]\n   path = /srv/site\n   valid users = queue\n   read only = no\n   force user = infoscreen\n' >> /etc/samba/smb.conf &&
+       smbcontrol smbd reload-config &&
+       echo '//127.0.0.1/site /media/site cifs credentials=/mnt/queue.cred,uid=infoscreen,gid=infoscreen,_netdev 0 0' >> /etc/fstab &&
+       systemctl daemon-reload && mount /media/site"
+on_a_mount /srv/site /media/site cifs
+# NFS, exported by the same machine.
+in_vm "mkdir -p /srv/nfs-site /media/nfs-site && cp -r /usr/share/infoscreen/demo/. /srv/nfs-site/ &&
+       chown -R infoscreen: /srv/nfs-site &&
+       echo '/srv/nfs-site 127.0.0.1(rw,sync,no_subtree_check)' > /etc/exports &&
+       systemctl restart nfs-server && exportfs -ra &&
+       mount -t nfs 127.0.0.1:/srv/nfs-site /media/nfs-site" || fail "no NFS mount"
+on_a_mount /srv/nfs-site /media/nfs-site nfs
+[ "$(show NRestarts)" = 0 ] || fail "the service restarted"
+echo "3 passed, 0 failed"
