@@ -88,6 +88,7 @@ DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& 
         check_ = WriterCheck::NoLease;
         quiet_.LeaseGiven(false);
         network_ = true;
+        probe_ = std::make_unique<FolderProbe>(folder);
         LogNetworkFolder(folder, *network);
     }
     // A claim left by an earlier run is still a request.
@@ -113,6 +114,12 @@ void DroppedFile::WatchFolder(std::function<void()> on_change) {
 // ---- Looking -------------------------------------------------------------------------------
 
 bool DroppedFile::Present() {
+    // On a network folder, a look that hangs (the server is away) holds up no poll; the look
+    // also has the client ask its server again, so that a file made there since is seen at
+    // once and not only when the client's cache of the folder runs out.
+    if (probe_ && !probe_->Answers()) {
+        return false;
+    }
     if (claim_.FolderBehind()) {
         claim_.SyncFolder();
     }
@@ -127,9 +134,6 @@ bool DroppedFile::Present() {
         } else {
             Settle();  // the claim went (by hand): the public name is next
         }
-    }
-    if (network_) {
-        RevalidateFolderOf(public_path_);
     }
     const std::optional<FileIdentity> identity = NewRequest();
     if (!identity && OddThingAt(public_path_)) {

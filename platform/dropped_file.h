@@ -10,6 +10,7 @@
 #include "platform/claim_troubles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/folder_probe.h"
 #include "platform/folder_watch.h"
 #include "platform/held_claim.h"
 #include "platform/kept_file_record.h"
@@ -109,6 +110,9 @@ class DroppedFile {
     // After a poll: true when the polls may rest until a change, as the folder is watched and
     // there is nothing to look at: Idle, with nothing at the public name.
     bool MayRest();
+    // On a network folder, each poll first asks whether the folder answers (FolderProbe), so
+    // that a file server that went away holds no poll up; this probe asks in its place (tests).
+    void ProbeFolderWith(std::unique_ptr<FolderProbe> probe) { probe_ = std::move(probe); }
     // Reads the watch's pending events at once (tests on virtual time).
     void DrainEvents() {
         if (watch_) {
@@ -235,7 +239,8 @@ class DroppedFile {
     bool claim_left_behind_ = false;
     bool from_earlier_run_ = false;
     QuietFileRule quiet_;
-    bool network_ = false;  // the folder is on a network file system
+    bool network_ = false;                // the folder is on a network file system
+    std::unique_ptr<FolderProbe> probe_;  // there: whether it answers
     Tally tally_;
     std::unique_ptr<FolderWatch> watch_;  // none: the polls never rest
 };

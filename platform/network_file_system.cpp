@@ -1,9 +1,7 @@
 #include "platform/network_file_system.h"
 
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -63,15 +61,6 @@ std::optional<std::string> NetworkFileSystemOf(const std::string& path) {
 bool OnNetworkFileSystem(int descriptor) {
     struct statfs info {};
     return Pretended() || (::fstatfs(descriptor, &info) == 0 && KindOf(info));
-}
-
-void RevalidateFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
 }
 
 void PretendNetworkFileSystem(std::optional<std::string> kind) {

@@ -12,11 +12,6 @@ std::optional<std::string> NetworkFileSystemOf(const std::string& path);
 // True when the open file `descriptor` is on a network file system.
 bool OnNetworkFileSystem(int descriptor);
 
-// Opens and closes the folder that holds `path`. A network file system's client then asks its
-// server again (close-to-open consistency), so that a file made there since is seen at once and
-// not only when the client's cache of the folder runs out (30 s and more over NFS).
-void RevalidateFolderOf(const std::string& path);
-
 // For tests on a local disk: every path is on the network file system `kind` (none: as it is),
 // and, on it, a rename without replacing is refused as NFS refuses it. Lasts until reset.
 void PretendNetworkFileSystem(std::optional<std::string> kind);

@@ -10,10 +10,12 @@
 
 #include <sys/stat.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -852,6 +854,49 @@ TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cannot rename without replacing"), std::string::npos) << said;
     EXPECT_EQ(file.Counts().set_aside, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A file server that went away: the poll hears so within the probe's bound and takes nothing;
+// the request waits, and is taken once the folder answers again.
+TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
+    TempDir dir;
+    PretendedNetwork network("nfs");
+    platform::ManualClock clock;
+    ::testing::internal::CaptureStderr();
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    WriteFile("vivod.txt", "Окно 2");
+    EXPECT_FALSE(file.Present());
+    clock.Advance(platform::kQuietMillis);
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    // Shared with the look, which returns after the test's probe has gone.
+    auto gate = std::make_shared<Gate>();
+    file.ProbeFolderWith(std::make_unique<platform::FolderProbe>("site", 1, [gate] {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->open; });
+    }));
+    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Present());
+    EXPECT_EQ(ReadFile("vivod.txt"), "Окно 2");
+
+    file.ProbeFolderWith(std::make_unique<platform::FolderProbe>("site", 10'000, [] {}));
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    ASSERT_TRUE(file.Present());
+    EXPECT_EQ(file.Take(), "Окно 2");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"site\" does not answer"), std::string::npos) << said;
 }
 
 }  // namespace

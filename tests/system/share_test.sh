@@ -48,6 +48,8 @@ metric() {
 board_taken='infoscreen_requests_total{file="board",outcome="taken"}'
 call_taken='infoscreen_requests_total{file="call",outcome="taken"}'
 played=infoscreen_sounds_played_total
+# A call of sound 0 (the demo's gong, 1.7 s) plays for that and a second's pause after its take.
+call_plays=3
 restart_with() {  # SITE_DIR
     # Metrics in memory, as for node_exporter.
     in_vm "mkdir -p /var/lib/prometheus/node-exporter &&
@@ -104,7 +106,7 @@ leaks=$(in_vm "grep -rlF -f /mnt/password /etc /var/log /var/lib /tmp /run 2>/de
 [ -z "$leaks" ] || fail "the password is in a file or the journal: $leaks"
 echo "shared with the password in no file or log; mounted by the kernel's SMB 3 client: $(in_vm "grep ' /media/share ' /proc/mounts | grep -o 'vers=[0-9.]*'")"
 run_writer board /media/share /var/lib/infoscreen vivod.txt 20
-run_writer call /media/share/calls /var/lib/infoscreen/calls call.txt 10
+run_writer call /media/share/calls /var/lib/infoscreen/calls call.txt 10 "$call_plays"
 before=$(metric "$board_taken")
 in_vm "printf 'Окно 7\r\nsmbclient\r\n' > /tmp/vivod.txt && cd /tmp &&
        smbclient //127.0.0.1/infoscreen -A /mnt/smbclient.auth -c 'put vivod.txt' >/dev/null 2>&1" ||
@@ -129,7 +131,7 @@ on_a_mount() {
         fail "$name: no line on the network file system: $(journal | tail -3)"
     echo "$name: $(journal | grep -o "is on a network file system.*" | tail -1 | cut -c1-160)…"
     run_writer board "$server" "$server" vivod.txt 10
-    run_writer call "$server/calls" "$server/calls" call.txt 4
+    run_writer call "$server/calls" "$server/calls" call.txt 4 "$call_plays"
     in_vm "chattr +a $server $server/calls"
     before=$(metric "$call_taken")
     board_before=$(metric "$board_taken")
@@ -146,6 +148,26 @@ on_a_mount() {
     wait_for 'in_vm "test ! -e $server/calls/call.txt && test ! -e $server/vivod.txt"' 60 ||
         fail "$name: the kept files were not deleted once the folder allowed it"
     echo "$name: a folder that refused deletes: the kept call played once, the board file taken once, both deleted once allowed"
+    [ "$name" = nfs ] && server_away "$server" "$site"
+    return 0
+}
+# The file server goes away (nfsd stopped: the hard mount's client retries for ever, and every
+# look into the folder hangs). The display goes on (its watchdog would stop a loop that hangs),
+# says so once, and takes the next request once the server is back.
+server_away() {
+    local server=$1 site=$2
+    in_vm "systemctl stop nfs-server"
+    wait_for 'journal | grep -qF "the request folder \"$site\" does not answer"' 60 ||
+        fail "nfs: no line on the folder that does not answer: $(journal | tail -3)"
+    holds_for '[ "$(show ActiveState)/$(show SubState)/$(show NRestarts)" = active/running/0 ]' 40 ||
+        fail "nfs: with the server away the display did not go on: $(show ActiveState)/$(show SubState), $(show NRestarts) restarts"
+    in_vm "systemctl start nfs-server && printf 'Окно 5\r\nback\r\n' > $server/vivod.txt"
+    local back=$SECONDS
+    wait_for 'in_vm "test ! -e $server/vivod.txt"' 240 ||
+        fail "nfs: the board file written once the server was back was not taken"
+    journal | grep -qF "the request folder \"$site\" answers again" ||
+        fail "nfs: no line on the folder answering again: $(journal | tail -3)"
+    echo "nfs: the server away for 40 s: the display went on (no restart), said so once; back, a board file taken $((SECONDS - back)) s after its write"
 }
 # cifs from /etc/fstab, of a share of its own.
 in_vm "mkdir -p /srv/site /media/site && cp -r /usr/share/infoscreen/demo/. /srv/site/ && chown -R infoscreen: /srv/site &&
@@ -162,4 +184,4 @@ in_vm "mkdir -p /srv/nfs-site /media/nfs-site && cp -r /usr/share/infoscreen/dem
        mount -t nfs 127.0.0.1:/srv/nfs-site /media/nfs-site" || fail "no NFS mount"
 on_a_mount /srv/nfs-site /media/nfs-site nfs
 [ "$(show NRestarts)" = 0 ] || fail "the service restarted"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"

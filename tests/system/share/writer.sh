@@ -4,10 +4,12 @@
 # each waits until it is taken (gone from WATCH_DIR/NAME, the server's side) before a pause of
 # 0.2 to 1 s. Every fifth request instead comes 100 ms after the one before, which may then be
 # replaced unread. Prints "taken MS" (from the write to the file gone) or "sent" (not waited
-# for) a request, and "left" for one not taken within 60 s.
-#   writer.sh board|call WRITE_DIR WATCH_DIR NAME COUNT
+# for) a request, and "left" for one not taken within 60 s. A call plays for a while after its
+# take, during which no poll comes: PLAYS seconds are added to the pause (0 by default), so that
+# what is timed is the channel and not the sounds of the call before.
+#   writer.sh board|call WRITE_DIR WATCH_DIR NAME COUNT [PLAYS]
 set -u
-kind=$1 write_dir=$2 watch_dir=$3 name=$4 count=$5
+kind=$1 write_dir=$2 watch_dir=$3 name=$4 count=$5 plays=${6:-0}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 for i in $(seq 1 "$count"); do
     if [ "$kind" = board ]; then
@@ -30,5 +32,5 @@ for i in $(seq 1 "$count"); do
         sleep 0.01
     done
     echo "taken $(($(now_ms) - start))"
-    sleep "0.$((RANDOM % 8 + 2))"
+    sleep "$plays.$((RANDOM % 8 + 2))"
 done
