@@ -196,7 +196,7 @@ class DroppedFile {
     // kQuietMillis: without a lease, and when it is empty.
     bool MustBeQuiet(const FileIdentity& identity) const;
 
-    // Failing.
+    // Failing (dropped_file_troubles.cpp, as the Kept state below).
     void ClaimFailed(const FileIdentity& identity, const std::string& reason);
     // True once the claim has been busy (its writer holding it open) for kMaxClaimBusyMillis
     // while a newer request waits.
