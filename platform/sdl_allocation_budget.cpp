@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -18,7 +19,13 @@ namespace {
 thread_local bool counting = false;
 thread_local std::int64_t budget_left = 0;
 thread_local bool exceeded = false;
-thread_local std::unordered_map<void*, std::size_t> counted;
+// Keyed by address: a block that realloc moved is given back by the address it had, which is no
+// pointer to use once freed.
+thread_local std::unordered_map<std::uintptr_t, std::size_t> counted;
+
+std::uintptr_t AddressOf(const void* memory) {
+    return reinterpret_cast<std::uintptr_t>(memory);
+}
 
 // True when `bytes` more may be taken; otherwise the budget is exceeded.
 bool Fits(std::size_t bytes) {
@@ -32,14 +39,14 @@ bool Fits(std::size_t bytes) {
 void Count(void* memory) {
     if (counting && memory != nullptr) {
         const std::size_t usable = ::malloc_usable_size(memory);
-        counted[memory] = usable;
+        counted[AddressOf(memory)] = usable;
         budget_left -= std::int64_t(usable);
     }
 }
 
 // What the block was counted at (0 for one from before the count), given back.
-std::size_t Uncount(void* memory) {
-    const auto block = counted.find(memory);
+std::size_t Uncount(std::uintptr_t address) {
+    const auto block = counted.find(address);
     if (!counting || block == counted.end()) {
         return 0;
     }
@@ -71,7 +78,8 @@ void* BoundedCalloc(std::size_t count, std::size_t size) {
 }
 
 void* BoundedRealloc(void* memory, std::size_t size) {
-    const auto block = counted.find(memory);
+    const std::uintptr_t address = AddressOf(memory);
+    const auto block = counted.find(address);
     const std::size_t old = counting && block != counted.end() ? block->second : 0;
     if (size > old && !Fits(size - old)) {
         return nullptr;
@@ -80,13 +88,13 @@ void* BoundedRealloc(void* memory, std::size_t size) {
     if (moved == nullptr && size != 0) {
         return nullptr;  // the old block stands, counted as it was
     }
-    Uncount(memory);
+    Uncount(address);
     Count(moved);
     return moved;
 }
 
 void Free(void* memory) {
-    Uncount(memory);
+    Uncount(AddressOf(memory));
     std::free(memory);
 }
 
