@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Prints the folder of a Debian 12 system that boots in a full virtual machine: the booted
-# test's root file system (what the package needs and recommends, made by make_rootfs.sh) with
-# Debian's kernel and initramfs, udev and QEMU's guest agent, through which the test runs
-# commands inside. As on a PC without a desktop, the ALSA tools are not installed (nothing
-# has ever set the sound card's levels); apt finds them in its cache when the package
-# recommends them. The folder holds disk.img (raw ext4, the root file system),
+# Prints the folder of a Debian system that boots in a full virtual machine: a lean root file
+# system (the package's dependencies alone, as "apt-get install --no-install-recommends" leaves
+# a kiosk; made by make_rootfs.sh) with Debian's kernel and initramfs, udev and QEMU's guest
+# agent, through which the test runs commands inside. RELEASE chooses the release (bookworm,
+# Debian 12, by default; trixie, Debian 13). As on a PC without a desktop, the ALSA tools are
+# not installed (nothing has ever set the sound card's levels); apt finds them in its cache
+# when the package needs them. The folder holds disk.img (raw ext4, the root file system),
 # vmlinuz and initrd.img. Made once and kept under /var/cache; made again when the root file
 # system or the list below changes. ARCH=arm64 makes an arm64 one (see make_rootfs.sh).
 set -euo pipefail
@@ -13,17 +14,18 @@ arch=${ARCH:-$(dpkg --print-architecture)}
 # Samba, its client and the kernel's NFS server for the network share test, as a site has them.
 packages=("linux-image-$arch" initramfs-tools udev kmod qemu-guest-agent samba smbclient cifs-utils
     nfs-kernel-server e2fsprogs)
-rootfs=$("$HERE/make_rootfs.sh")
+release=${RELEASE:-bookworm}
+rootfs=$(RELEASE=$release LEAN=1 "$HERE/make_rootfs.sh")
 source "$HERE/foreign_arch.sh"
 run_programs_of "$arch"
 cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
 key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v3) | sha256sum | cut -c1-12)
-vm="$cache/vm-$key"
+vm="$cache/vm-$release-$arch-$key"
 if [ -e "$vm/.complete" ]; then
     echo "$vm"
     exit 0
 fi
-echo "making a Debian 12 virtual machine's disk in $vm (once)" >&2
+echo "making a Debian $release virtual machine's disk in $vm (once)" >&2
 rm -rf "$vm" "$vm.partial"
 mkdir -p "$vm.partial"
 tree="$vm.partial/tree"

@@ -32,7 +32,7 @@ printf 'username = queue\npassword = %s\n' "$password" >"$WORK/package/smbclient
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
 boot "$WORK/sound.wav" ""
 echo "booted after $((SECONDS - started)) s"  # started: set by boot
-in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /mnt/infoscreen.deb" \
+in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /mnt/infoscreen.deb" \
     >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
 
 show() {

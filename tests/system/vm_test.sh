@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The kiosk package on a whole PC: Debian 12 booted by qemu-system-x86_64 (TCG, so no KVM is
-# needed) with its own kernel, a virtio-vga graphics card driven by kernel mode-setting and an
-# Intel HDA sound card whose output QEMU records into a WAV file. With ARCH=arm64, the arm64
-# package on an emulated 64-bit ARM board instead (qemu-system-aarch64's "virt", a Cortex-A72,
-# 1 GiB as a Raspberry Pi 3 has, virtio-gpu on PCI). The graphics driver is loaded late, after
-# the service has started (as i915 or amdgpu often are while udev goes through the devices at
-# boot), and the sound card's levels were never set (a fresh install).
+# The kiosk package on a whole PC: Debian (RELEASE: bookworm, 12, or trixie, 13) booted by
+# qemu-system-x86_64 (TCG, so no KVM is needed) with its own kernel, a virtio-vga graphics card
+# driven by kernel mode-setting and an Intel HDA sound card whose output QEMU records into a WAV
+# file. With ARCH=arm64, the arm64 package on an emulated 64-bit ARM board instead
+# (qemu-system-aarch64's "virt", a Cortex-A72, 1 GiB as a Raspberry Pi 3 has, virtio-gpu on
+# PCI). The package is installed without its recommendations, as on an SD card. The graphics
+# driver is loaded late, after the service has started (as i915 or amdgpu often are while udev
+# goes through the devices at boot), beside a render-only DRM device (vgem, as a Raspberry Pi
+# 5's v3d), and the sound card's levels were never set (a fresh install).
 # Checks on both: the package installed by apt, the service active with no restart, Xorg on
 # the modesetting driver as the user infoscreen, slides in the order of their names (QEMU's
 # screendump), a board text shown, a call audible in the recording with a second between its
@@ -44,12 +46,16 @@ done
 } >"$WORK/package/Settings.ini"
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
 boot "$WORK/sound.wav" modprobe.blacklist=virtio_gpu
-echo "booted Debian 12 with its own kernel after $((SECONDS - started)) s: $(in_vm uname -r)"
+echo "booted Debian $(in_vm '. /etc/os-release && echo $VERSION_ID') with its own kernel after $((SECONDS - started)) s: $(in_vm uname -r)"
 
 # Installed with apt as an administrator would; every dependency is on the disk already.
-in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /mnt/infoscreen.deb" \
+in_vm "mount -o ro /dev/vdb /mnt && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /mnt/infoscreen.deb" \
     >"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$WORK/apt.log")"
 [ "$(in_vm systemctl is-enabled infoscreen.service)" = enabled ] || fail "not enabled"
+# Lean, as on an SD card: nothing of GTK (SDL's libdecor plugin), no drivers of old X servers.
+lean=$(in_vm "dpkg-query -W -f '\${db:Status-Abbrev} \${Package}\n' 'libgtk-3-0*' xserver-xorg-video-all 2>/dev/null | grep '^ii' || true")
+[ -z "$lean" ] || fail "installed without recommendations, yet: $lean"
+echo "installed without recommendations: $(in_vm "dpkg-query -W -f '\${db:Status-Abbrev} \${Installed-Size}\n' | awk '/^ii/ { n++; kb += \$2 } END { printf \"%d packages, %d MB\", n, kb / 1024 }'")"
 # The coloured slides, 4 s each; the folder is listed when the display starts.
 in_vm "rm /var/lib/infoscreen/img/* && cp /mnt/slides/*.jpg /var/lib/infoscreen/img/ &&
        sed -i 's/^Interval=[0-9]*/Interval=4/' /var/lib/infoscreen/Settings.ini"
@@ -60,16 +66,25 @@ show() {
 journal() {
     in_vm "journalctl -b -u infoscreen -o cat --no-pager"
 }
-# The graphics driver comes after the service: the launcher waits for it instead of starting
-# an X server that finds no screen.
+# The graphics driver comes after the service, and a render-only DRM device (vgem, as a
+# Raspberry Pi 5's v3d) is card0 before it: the launcher waits for a card with connectors
+# instead of starting an X server that finds no screen, and hands the X server that one.
 in_vm "ls /dev/dri/card* 2>/dev/null" && fail "the graphics driver was loaded already"
+in_vm "modprobe vgem && test -e /sys/class/drm/card0 && ! ls -d /sys/class/drm/card0-* 2>/dev/null" ||
+    fail "no render-only card0 (vgem)"
 in_vm "systemctl start --no-block infoscreen.service"
-wait_for 'journal | grep -q "waiting for the graphics driver"' 120 ||
-    fail "the launcher did not wait for the graphics driver"
+wait_for 'journal | grep -q "waiting for the graphics driver (no DRM device with connectors yet; render-only: card0)"' 120 ||
+    fail "the launcher did not wait for the graphics driver beside the render-only card0: $(journal | tail -3)"
 in_vm "modprobe virtio_gpu"
 wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 600 ||
     fail "not running: $(show ActiveState)/$(show SubState)"
 echo "active after the graphics driver came $((SECONDS - started)) s after boot"
+journal | grep -q "the screen is on /dev/dri/card1 (the DRM device with connectors)" ||
+    fail "the launcher did not choose card1: $(journal | grep -i 'screen is on\|waiting' | tail -3)"
+in_vm "grep -q 'kmsdev.*/dev/dri/card1\|Opened /dev/dri/card1' /var/log/infoscreen/xorg/Xorg.0.log" ||
+    fail "Xorg did not open card1: $(in_vm "grep -i 'dri\|kmsdev' /var/log/infoscreen/xorg/Xorg.0.log | head -5")"
+[ "$(show NRestarts)" = 0 ] || fail "the service restarted before the picture came"
+echo "the picture on card1 beside the render-only card0, with no restart"
 in_vm "grep -q 'modeset(0)' /var/log/infoscreen/xorg/Xorg.0.log" ||
     fail "Xorg does not use the modesetting driver: $(in_vm 'grep -i driver /var/log/infoscreen/xorg/Xorg.0.log | head')"
 [ "$(in_vm 'ps -o user= -C Xorg | sort -u')" = infoscreen ] ||
@@ -241,8 +256,10 @@ fi
 # call is heard from the card after the boot, at most the sound cut off twice, and the service
 # is active without a restart.
 # (The site's own files are put on the disk at once: a power cut would take them too.)
+# vgem is loaded at the next boot too, beside the graphics driver: both are there as X starts.
 in_vm "cp /mnt/tone*.wav /var/lib/infoscreen/snd/ &&
-       cat /mnt/Settings.ini > /var/lib/infoscreen/Settings.ini && sync &&
+       cat /mnt/Settings.ini > /var/lib/infoscreen/Settings.ini &&
+       echo vgem > /etc/modules-load.d/infoscreen-test-vgem.conf && sync &&
        systemctl restart infoscreen.service"
 wait_for '[ "$(show ActiveState)/$(show SubState)" = active/running ]' 300 ||
     fail "not running after the new settings"
@@ -286,6 +303,10 @@ wait_for 'journal | grep -q "the rest of a call taken before the restart"' 60 ||
 [ "$(show ActiveState)/$(show SubState)" = active/running ] && [ "$(show NRestarts)" = 0 ] ||
     fail "after the boot: $(show ActiveState)/$(show SubState), NRestarts $(show NRestarts)"
 echo "after a power cut the rest of the call was heard, the service active without a restart"
+screen_card=$(in_vm "ls -d /sys/class/drm/card[0-9]*-* | head -1 | sed 's|.*/||; s|-.*||'")
+journal | grep -q "the screen is on /dev/dri/$screen_card (the DRM device with connectors)" ||
+    fail "with vgem and the graphics driver both there, the launcher did not choose $screen_card: $(journal | grep 'screen is on' | tail -2)"
+echo "with a render-only card beside it at the start: the picture on $screen_card ($(in_vm 'ls /sys/class/drm | grep -c "^card[0-9]*$"') cards)"
 
 # The TV is switched on: the kiosk sets its mode, and the display, laid out for the X server's
 # screen without an output, starts again for the TV's size. Then off and on again: the picture
