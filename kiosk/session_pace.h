@@ -10,7 +10,8 @@ namespace kiosk {
 //  - A TV that is plugged in or switched on sends several notices in a row: the outputs are
 //    looked at once the notices have been quiet kQuietBeforeLook, or kLongestWait after the
 //    first at the latest (an output that flaps without end).
-//  - A look that finds the screen lit at a size other than the display's is a restart to make,
+//  - A check of the outputs that finds the screen lit at a size other than the display's is a
+//  restart to make,
 //    never sooner than kRestartGap after the display's last start.
 class SessionPace {
   public:
@@ -30,7 +31,7 @@ class SessionPace {
     // True when the outputs are to be looked at now.
     bool LookDue(Clock::time_point now) const;
     // The outputs were looked at: `restart_wanted` when the screen is lit at another size
-    // than the display's. A look that wants none cancels one still waiting for its gap.
+    // than the display's. A check that wants none cancels one still waiting for its gap.
     void Looked(bool restart_wanted);
     // True when the display is to be started again now.
     bool RestartDue(Clock::time_point now) const;

@@ -85,9 +85,9 @@ void DroppedFile::WatchFolder(std::function<void()> on_change) {
 // ---- Looking -------------------------------------------------------------------------------
 
 bool DroppedFile::Present() {
-    // On a network folder, a look that hangs (the server is away) holds up no poll; the look
-    // also has the client ask its server again, so that a file made there since is seen at
-    // once and not only when the client's cache of the folder runs out.
+    // On a network folder, a server that went away blocks no poll; the probe's check also makes
+    // the client revalidate the folder with its server, so that a file made there since is seen
+    // at once and not only when the client's cache of the folder expires.
     if (probe_ && !probe_->Answers()) {
         return false;
     }

@@ -12,16 +12,16 @@
 
 namespace platform {
 
-// One thread for the probe's looks, woken for each; it holds the shared state, so a look that
+// One thread for the probe's checks, woken for each; it holds the shared state, so a check that
 // hangs past the probe's end touches nothing that is gone.
 struct FolderProbe::Shared {
-    Look look;
+    Check check;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;
-    bool asked = false;  // a look is wanted or under way
+    bool asked = false;  // a check is wanted or under way
     bool stopping = false;
-    std::uint64_t finished = 0;  // looks returned so far
+    std::uint64_t finished = 0;  // checks returned so far
 
     void Run() {
         std::unique_lock lock(mutex);
@@ -31,7 +31,7 @@ struct FolderProbe::Shared {
                 return;
             }
             lock.unlock();
-            look();
+            check();
             lock.lock();
             asked = false;
             ++finished;
@@ -40,9 +40,9 @@ struct FolderProbe::Shared {
     }
 };
 
-FolderProbe::FolderProbe(std::string folder, Millis bound, Look look)
+FolderProbe::FolderProbe(std::string folder, Millis bound, Check check)
     : folder_(std::move(folder)), bound_(bound), shared_(std::make_shared<Shared>()) {
-    shared_->look = look ? std::move(look) : [folder = folder_] {
+    shared_->check = check ? std::move(check) : [folder = folder_] {
         const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor >= 0) {
             ::close(descriptor);
@@ -60,7 +60,7 @@ FolderProbe::~FolderProbe() {
 bool FolderProbe::Answers() {
     std::unique_lock lock(shared_->mutex);
     if (shared_->asked) {
-        Said(false);  // the last look still hangs
+        Said(false);  // the last check still hangs
         return false;
     }
     shared_->asked = true;

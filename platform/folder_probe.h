@@ -12,28 +12,28 @@ namespace platform {
 // on the site's network answers in a few milliseconds.
 inline constexpr Millis kFolderAnswerMillis = 500;
 
-// Whether a folder on a network file system answers, asked without holding the caller up for
-// longer than a bound. The look (by default: the folder opened and closed, a round trip to the
+// Whether a folder on a network file system answers, asked without blocking the caller for
+// longer than a bound. The check (by default: the folder opened and closed, a round trip to the
 // file server, which also makes its client revalidate the folder) runs on a thread of its own.
-// While a look hangs (the server is away; a hard NFS mount retries for ever), the caller hears
-// "no" at once, and no new look starts until that one returns. Logs once when the folder stops
-// answering and once when it answers again.
+// While a check hangs (the server is away; a hard NFS mount retries for ever), Answers returns
+// false at once, and no new check starts until that one returns. Logged once when the folder
+// stops answering and once when it answers again.
 class FolderProbe {
   public:
-    using Look = std::function<void()>;
+    using Check = std::function<void()>;
 
-    explicit FolderProbe(std::string folder, Millis bound = kFolderAnswerMillis, Look look = {});
-    // Never waits for a look that hangs: that thread ends by itself when its look returns.
+    explicit FolderProbe(std::string folder, Millis bound = kFolderAnswerMillis, Check check = {});
+    // Does not wait for a check that hangs: its thread ends by itself when the check returns.
     ~FolderProbe();
     FolderProbe(const FolderProbe&) = delete;
     FolderProbe& operator=(const FolderProbe&) = delete;
 
-    // True when a look started now returned within the bound. Blocks for the bound at most,
-    // and not at all while an earlier look still hangs.
+    // True when a check started now returned within the bound. Blocks for the bound at most,
+    // and not at all while an earlier check still hangs.
     bool Answers();
 
   private:
-    struct Shared;  // what a look in progress shares with this object, which it may outlive
+    struct Shared;  // what a check in progress shares with this object, which it may outlive
 
     void Said(bool answers);
 

@@ -33,7 +33,7 @@ struct PixelSources {
     PictureWorker* worker = nullptr;
 
     // The pixels of the file at `path` at `size` had already, on screen or kept: preparing
-    // them again would be wasted, so the worker is told to skip them.
+    // them again would be wasted, so the worker is asked to skip them.
     std::vector<ReusablePixels> Known(const std::string& path, pixels::Size size) const;
 };
 

@@ -860,7 +860,7 @@ TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
 
 namespace {
 
-// A file server that went away: the poll hears so within the probe's bound and takes nothing;
+// A file server that went away: the poll returns within the probe's bound and takes nothing;
 // the request waits, and is taken once the folder answers again.
 TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
     TempDir dir;
@@ -877,7 +877,7 @@ TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
         std::condition_variable changed;
         bool open = false;
     };
-    // Shared with the look, which returns after the test's probe has gone.
+    // Shared with the check, which returns after the test's probe has gone.
     auto gate = std::make_shared<Gate>();
     file.ProbeFolderWith(std::make_unique<platform::FolderProbe>("site", 1, [gate] {
         std::unique_lock lock(gate->mutex);

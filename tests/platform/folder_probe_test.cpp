@@ -14,19 +14,19 @@ namespace {
 
 using platform::FolderProbe;
 
-// A look that hangs, as one at a file server that went away, until the test lets it return.
-// Shared with the look, which may outlive the probe and the test's scope.
+// A check that hangs, as one at a file server that went away, until the test lets it return.
+// Shared with the check, which may outlive the probe and the test's scope.
 struct Hang {
     std::mutex mutex;
     std::condition_variable changed;
     bool released = false;
-    int looks = 0;
+    int checks = 0;
     bool returned = false;
 
-    FolderProbe::Look Look(const std::shared_ptr<Hang>& self) {
+    FolderProbe::Check Check(const std::shared_ptr<Hang>& self) {
         return [self] {
             std::unique_lock lock(self->mutex);
-            ++self->looks;
+            ++self->checks;
             self->changed.wait(lock, [&] { return self->released; });
             self->returned = true;
             self->changed.notify_all();
@@ -41,37 +41,37 @@ struct Hang {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; });
     }
-    int Looks() {
+    int Checks() {
         std::lock_guard lock(mutex);
-        return looks;
+        return checks;
     }
 };
 
-TEST(FolderProbe, AFolderThatAnswersIsSaidToNoOne) {
-    int looks = 0;
-    // The bound is only a limit: a look that returns is heard at once.
-    FolderProbe probe("/srv/site", 10'000, [&] { ++looks; });
+TEST(FolderProbe, AFolderThatAnswersLogsNothing) {
+    int checks = 0;
+    // The bound is only a limit: a check that returns is seen at once.
+    FolderProbe probe("/srv/site", 10'000, [&] { ++checks; });
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(probe.Answers());
     EXPECT_TRUE(probe.Answers());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(checks, 2);
 }
 
 // The server goes away: the caller waits for the bound once, and then not at all while the
-// look hangs; no second look piles up behind it. Logged once each way.
-TEST(FolderProbe, ALookThatHangsHoldsNoCallerUpAndIsNotRepeated) {
+// check hangs; no second check piles up behind it. Logged once each way.
+TEST(FolderProbe, ACheckThatHangsBlocksNoCallerAndIsNotRepeated) {
     auto hang = std::make_shared<Hang>();
-    FolderProbe probe("/srv/site", 1, hang->Look(hang));
+    FolderProbe probe("/srv/site", 1, hang->Check(hang));
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(probe.Answers());
     EXPECT_FALSE(probe.Answers());
     EXPECT_FALSE(probe.Answers());
-    EXPECT_EQ(hang->Looks(), 1);
+    EXPECT_EQ(hang->Checks(), 1);
     hang->Release();
     ASSERT_TRUE(hang->WaitReturned());
-    // The next look starts once that one is over; a busy machine may need a few tries to return
-    // one within a millisecond.
+    // The next check starts once that one is over; a busy machine may need a few tries to
+    // return one within a millisecond.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool answered = false;
     while (!answered && std::chrono::steady_clock::now() < deadline) {
@@ -89,12 +89,12 @@ TEST(FolderProbe, ALookThatHangsHoldsNoCallerUpAndIsNotRepeated) {
         << said;
 }
 
-// A probe ended while its look hangs does not wait for it; the look returns later into state
-// it still owns (the sanitizer builds would see it otherwise).
-TEST(FolderProbe, EndsWithoutWaitingForALookThatHangs) {
+// A probe destroyed while its check hangs does not wait for it; the check returns later into
+// state it still owns (the sanitizer builds would catch it otherwise).
+TEST(FolderProbe, EndsWithoutWaitingForACheckThatHangs) {
     auto hang = std::make_shared<Hang>();
     {
-        FolderProbe probe("/srv/site", 1, hang->Look(hang));
+        FolderProbe probe("/srv/site", 1, hang->Check(hang));
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(probe.Answers());
         ::testing::internal::GetCapturedStderr();
