@@ -31,13 +31,16 @@ arch=${ARCH:-$(dpkg --print-architecture)}
 key=$( (printf '%s\n' "${packages[@]}"; echo "$release $lean"; [ "$arch" = "$(dpkg --print-architecture)" ] || echo "$arch") |
     sha256sum | cut -c1-12)
 root="$cache/$release${lean:+-lean}-$arch-$key"
+# One maker at a time (two stages run side by side would pull the tree from under each other).
+mkdir -p "$cache"
+exec 9>"$root.lock"
+flock 9
 if [ -e "$root/.complete" ]; then
     echo "$root"
     exit 0
 fi
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 rm -rf "$root" "$root.partial"
-mkdir -p "$cache"
 echo "making a Debian $release${lean:+ (lean)} root file system in $root (once)" >&2
 source "$(dirname "$0")/foreign_arch.sh"
 run_programs_of "$arch"

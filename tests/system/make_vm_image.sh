@@ -21,6 +21,10 @@ run_programs_of "$arch"
 cache=${INFOSCREEN_ROOTFS_CACHE:-/var/cache/infoscreen-tests}
 key=$( (echo "$rootfs"; printf '%s\n' "${packages[@]}"; echo v3) | sha256sum | cut -c1-12)
 vm="$cache/vm-$release-$arch-$key"
+# One maker at a time (two stages run side by side would pull the tree from under each other).
+mkdir -p "$cache"
+exec 9>"$vm.lock"
+flock 9
 if [ -e "$vm/.complete" ]; then
     echo "$vm"
     exit 0

@@ -105,7 +105,7 @@ not_black() {
 }
 wait_for 'not_black slide' 120 || fail "nothing on the screen"
 cp "$WORK/slide.png" "${E2E_SHOTS:-$WORK}/vm-$arch-slide.png"
-echo "a slide on screen: $(identify -format %wx%h "$WORK/slide.png")"
+echo "a slide on screen $((SECONDS - started)) s after boot: $(identify -format %wx%h "$WORK/slide.png")"
 
 # The slides come in the order of their names (not ext4's order of the folder, a hash): watched
 # at the centre of the screen until four changes were seen.
