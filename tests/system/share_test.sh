@@ -94,6 +94,22 @@ run_writer() {
         "most $(tail -1 "$WORK/times.txt") ms"
 }
 
+# A board file written in two pieces with a pause between, in place, at $1 (the writer's
+# path; $2 the server's): taken whole, never the first piece alone (the board's record holds
+# the text taken).
+in_pieces() {
+    local write=$1 watch=$2 pause=$3 name=$4 before
+    before=$(metric "$board_taken")
+    in_vm "exec 3>$write && printf 'Окно 8\r\n' >&3 && sleep $pause && printf 'in pieces\r\n' >&3 && exec 3>&-"
+    wait_for 'in_vm "test ! -e $watch"' 30 || fail "$name: the board file written in pieces was not taken"
+    # Counted once the metrics are written again (every 10 s).
+    wait_for '[ "$(metric "$board_taken")" -ge $((before + 1)) ]' 60 ||
+        fail "$name: the board file written in pieces was not counted"
+    in_vm "grep -rqa 'in pieces' /var/lib/infoscreen-state" ||
+        fail "$name: the board file was taken before its writer was done: $(in_vm 'cat /var/lib/infoscreen-state/* | tr -d "\0" | head -c 200')"
+    echo "$name: a board file written in two pieces $pause s apart, taken whole"
+}
+
 # 1. The site folder shared for the queue PC.
 restart_with /var/lib/infoscreen
 out=$(in_vm "infoscreen-share on </mnt/password") || fail "infoscreen-share on: $out"
@@ -114,6 +130,7 @@ in_vm "printf 'Окно 7\r\nsmbclient\r\n' > /tmp/vivod.txt && cd /tmp &&
 wait_for 'in_vm "test ! -e /var/lib/infoscreen/vivod.txt"' 30 || fail "the file smbclient put was not taken"
 wait_for '[ "$(metric "$board_taken")" -eq $((before + 1)) ]' 60 || fail "smbclient's file not counted once"
 echo "smbclient's file taken once"
+in_pieces /media/share/vivod.txt /var/lib/infoscreen/vivod.txt 0.6 share
 [ "$(show NRestarts)" = 0 ] || fail "the service restarted"
 in_vm "umount /media/share"
 
@@ -132,6 +149,8 @@ on_a_mount() {
     echo "$name: $(journal | grep -o "is on a network file system.*" | tail -1 | cut -c1-160)…"
     run_writer board "$server" "$server" vivod.txt 10
     run_writer call "$server/calls" "$server/calls" call.txt 4 "$call_plays"
+    # On the server, where the display sees no writer: a pause shorter than the quiet time.
+    in_pieces "$server/vivod.txt" "$server/vivod.txt" 0.1 "$name"
     in_vm "chattr +a $server $server/calls"
     before=$(metric "$call_taken")
     board_before=$(metric "$board_taken")
