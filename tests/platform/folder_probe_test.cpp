@@ -27,6 +27,7 @@ struct Hang {
         return [self] {
             std::unique_lock lock(self->mutex);
             ++self->checks;
+            self->changed.notify_all();
             self->changed.wait(lock, [&] { return self->released; });
             self->returned = true;
             self->changed.notify_all();
@@ -36,6 +37,11 @@ struct Hang {
         std::lock_guard lock(mutex);
         released = true;
         changed.notify_all();
+    }
+    // A slow machine (qemu-user) may start the check only after the caller gave up on it.
+    bool WaitStarted() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return checks > 0; });
     }
     bool WaitReturned() {
         std::unique_lock lock(mutex);
@@ -65,6 +71,7 @@ TEST(FolderProbe, ACheckThatHangsBlocksNoCallerAndIsNotRepeated) {
     FolderProbe probe("/srv/site", 1, hang->Check(hang));
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(probe.Answers());
+    ASSERT_TRUE(hang->WaitStarted());
     EXPECT_FALSE(probe.Answers());
     EXPECT_FALSE(probe.Answers());
     EXPECT_EQ(hang->Checks(), 1);
@@ -97,6 +104,7 @@ TEST(FolderProbe, EndsWithoutWaitingForACheckThatHangs) {
         FolderProbe probe("/srv/site", 1, hang->Check(hang));
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(probe.Answers());
+        ASSERT_TRUE(hang->WaitStarted());
         ::testing::internal::GetCapturedStderr();
     }
     hang->Release();
