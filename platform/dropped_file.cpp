@@ -108,7 +108,7 @@ bool DroppedFile::Present() {
     }
     const std::optional<FileIdentity> identity = NewRequest();
     if (!identity && OddThingAt(public_path_)) {
-        SetAsideOddThing();
+        LeaveOddThing();
         return false;
     }
     if (state_ == State::Blocked) {

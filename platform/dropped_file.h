@@ -25,7 +25,7 @@ enum class TakeStep { Opened, Claimed, Read };
 using TakeObserver = std::function<void(TakeStep)>;
 
 // Takes a file that another program drops at a fixed path as a request, so that a newer
-// request written meanwhile is never deleted unread and no odd file can hold the channel up:
+// request written meanwhile is never deleted unread and no odd file can hang the channel:
 //   1. open the file (regular files only, up to the limit) with a read lease, refused while a
 //      writer has it open; without a lease, the file must look the same at two polls
 //      kQuietMillis apart (QuietFileRule);
@@ -54,8 +54,8 @@ class DroppedFile {
         // (a read-only share): it is not taken again until it changes (nor after a restart,
         // with RecordKeptFilesIn), and each poll retries the delete.
         Kept,
-        // Something that is no regular file stands at the public name and could not be set
-        // aside: nothing is taken until it goes.
+        // Something that is no regular file (a folder, a FIFO) stands at the public name: it
+        // is no request and is never moved; nothing is taken until it goes.
         Blocked,
     };
     struct Move {
@@ -63,7 +63,7 @@ class DroppedFile {
     };
     // Every move the channel makes; MoveTo refuses any other.
     static constexpr Move kMoves[] = {
-        // A take renames the public file (or an odd thing) to the private name.
+        // A take renames the public file to the private name.
         {State::Idle, State::Claimed},
         // The claim was read and deleted (a held one: released), set aside, or failed and went
         // back under its public name while that was free (else it stays Claimed).
@@ -80,7 +80,7 @@ class DroppedFile {
         // The claim was done, and a kept file waits at the public name (a claim left behind
         // stays Claimed when a kept file is found at start).
         {State::Claimed, State::Kept},
-        // An odd thing at the public name could not be set aside (logged once).
+        // An odd thing stands at the public name (logged once).
         {State::Idle, State::Blocked},
         // It went.
         {State::Blocked, State::Idle},
@@ -203,8 +203,9 @@ class DroppedFile {
     bool ClaimHeldTooLong();
     void SetAside(const std::string& reason);
     void SetAsideUnclaimed(const std::string& reason);
-    // A FIFO, folder, device or socket at the public name is set aside at its first sight.
-    void SetAsideOddThing();
+    // A FIFO, folder, device or socket at the public name is no request: it is left where it
+    // is, said once, and nothing is taken until it goes.
+    void LeaveOddThing();
 
     // The Kept state, in the record too.
     void Keep(const FileIdentity& identity);

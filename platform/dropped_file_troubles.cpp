@@ -95,25 +95,16 @@ void DroppedFile::SetAsideUnclaimed(const std::string& reason) {
             ") nor set it aside; it is not tried again until it changes");
 }
 
-void DroppedFile::SetAsideOddThing() {
-    if (state_ == State::Blocked) {
-        return;  // the folder keeps it; logged once
-    }
-    // Set aside at once, so that the writer's next rename into place succeeds (it could not
-    // replace a folder).
-    std::string why = SystemErrorText(EEXIST);  // the private name is taken
-    try {
-        if (MovedToPrivateName(public_path_, claim_.Path())) {
-            MoveTo(State::Claimed);
-            SetAside("it is no regular file");
-            return;
-        }
-    } catch (const FileError& error) {
-        why = error.what();
+void DroppedFile::LeaveOddThing() {
+    // Only what was taken as a request is ever moved: a folder at the path (a typo in the
+    // settings, a path cut short at a folder) or a FIFO is the site's, not ours. Logged once.
+    if (state_ != State::Idle) {
+        return;
     }
     MoveTo(State::Blocked);
-    LogLine("\"" + public_path_ + "\" is no regular file and cannot be set aside (" + why +
-            "); no request is taken until it is removed");
+    LogLine("\"" + public_path_ +
+            "\" is no regular file (a folder, FIFO, device or socket): it is left alone, and "
+            "no request is taken there while it stands");
 }
 
 // ---- Kept files ----------------------------------------------------------------------------

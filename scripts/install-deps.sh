@@ -41,6 +41,8 @@ packages=(
     prometheus libxss-dev libxext-dev
     # The package on a whole emulated PC (its own kernel, graphics and sound card).
     qemu-system-x86 qemu-utils e2fsprogs
+    # Site folders on FUSE file systems (no lease sees their writers) and an exFAT stick.
+    fuse3 bindfs exfat-fuse exfatprogs
 )
 fi
 # Installs those of the named packages that are missing.

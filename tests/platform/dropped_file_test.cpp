@@ -549,41 +549,54 @@ TEST(DroppedFile, AFifoSwappedInDuringTheClaimIsSetAside) {
     EXPECT_EQ(file.Take(), "next");
 }
 
-// A leftover claim that is no regular file (a FIFO from an earlier run) holds nothing up.
-// A FIFO, a folder, a link to a device or a socket at the public name is set aside at its
-// first sight with one line, so that the writer's next rename into place succeeds (it could
-// never replace a folder) and the channel goes on; a folder set aside after another one
-// replaces it.
-TEST(DroppedFile, AnOddThingAtThePublicNameIsSetAsideAtOnce) {
+// A FIFO, a folder, a link to a device or a socket at the public name is no request: it is left
+// where it is (a folder named by a typo in the settings holds the site's files), said once, and
+// nothing is taken while it stands; a request renamed over it (not possible over a folder) or
+// written after it went is taken.
+TEST(DroppedFile, AnOddThingAtThePublicNameIsLeftAlone) {
     TempDir dir;
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     const std::vector<std::pair<const char*, std::function<int()>>> odd_things = {
         {"FIFO", [] { return ::mkfifo("vivod.txt", 0644); }},
         {"folder", [] { return ::mkdir("vivod.txt", 0755); }},
-        {"second folder", [] { return ::mkdir("vivod.txt", 0755); }},
         {"device", [] { return ::symlink("/dev/zero", "vivod.txt"); }},
         {"socket", [] { return ::mknod("vivod.txt", S_IFSOCK | 0644, 0); }},
     };
     for (const auto& [kind, make] : odd_things) {
         ASSERT_EQ(make(), 0) << kind;
+        if (std::string(kind) == "folder") {
+            WriteFile("vivod.txt/gong.wav", "RIFF");
+        }
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(file.Present()) << kind;
-        EXPECT_FALSE(file.Present()) << kind;
+        for (int poll = 0; poll < 3; ++poll) {
+            EXPECT_FALSE(file.Present()) << kind;
+        }
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("set a request aside as \".vivod.txt.infoscreen-refused\": it is "
-                            "no regular file"),
-                  std::string::npos)
+        EXPECT_NE(said.find("\"vivod.txt\" is no regular file"), std::string::npos)
             << kind << ": " << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << kind << ": one line\n" << said;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("vivod.txt"))) << kind;
-        ReplaceFile("vivod.txt", kind);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status("vivod.txt"))) << kind;
+        EXPECT_FALSE(std::filesystem::exists(
+            std::filesystem::symlink_status(".vivod.txt.infoscreen-refused")))
+            << kind;
+        EXPECT_FALSE(
+            std::filesystem::exists(std::filesystem::symlink_status(".vivod.txt.infoscreen-taken")))
+            << kind;
+        if (std::string(kind) == "folder") {
+            EXPECT_EQ(ReadFile("vivod.txt/gong.wav"), "RIFF");
+            std::filesystem::remove_all("vivod.txt");
+            WriteFile("vivod.txt", kind);
+        } else {
+            ReplaceFile("vivod.txt", kind);
+        }
         ASSERT_TRUE(file.Present()) << kind;
         EXPECT_EQ(file.Take(), kind);
     }
-    EXPECT_EQ(file.Counts().set_aside, odd_things.size());
+    EXPECT_EQ(file.Counts().set_aside, 0u);
 }
 
+// A leftover claim that is no regular file (a FIFO from an earlier run) holds nothing up.
 TEST(DroppedFile, ALeftoverClaimThatIsNoFileIsSetAside) {
     TempDir dir;
     ASSERT_EQ(::mkfifo(".vivod.txt.infoscreen-taken", 0644), 0);
@@ -825,7 +838,7 @@ TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
 
 // NFS cannot rename without replacing: a claim that fails is not put back under its public
 // name (a newer request there would be replaced) but taken first again, and set aside at
-// last; what is no regular file is still set aside, by a plain rename to the private name.
+// last.
 TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     TempDir dir;
     PretendedNetwork network("nfs");
@@ -848,12 +861,9 @@ TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "poison");
     failing = false;
 
-    ASSERT_EQ(::mkfifo("vivod.txt", 0644), 0);
-    EXPECT_FALSE(file.Present());
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("vivod.txt")));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cannot rename without replacing"), std::string::npos) << said;
-    EXPECT_EQ(file.Counts().set_aside, 2u);
+    EXPECT_EQ(file.Counts().set_aside, 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace scenario {
 namespace {
 
 using testing_support::Exists;
+using testing_support::ReadFile;
 using Played = std::vector<std::pair<std::string, Millis>>;
 
 class Announcer : public Harness {
@@ -188,6 +189,35 @@ TEST_F(AnnouncerSettings, AReplacedCallFolderIsWatchedAgain) {
     Drop(6500, "calls/call.txt", "0");
     RunUntil(8000);
     EXPECT_EQ(sound.played, (Played{{"a.wav", 7000}}));
+}
+
+// A call file path that names a folder, by a typo or cut at character 59 where a folder's name
+// ends, is "no file": nothing is played, the folder and its sounds stay as they are, and the
+// journal says it once.
+TEST_F(AnnouncerSettings, ACallFilePathThatNamesAFolderLeavesItAlone) {
+    const std::string long_folder(50, 'f');  // characters 10 to 59 of line 1: the folder alone
+    for (const std::string& line : {std::string("snd"), long_folder + "\\call.txt"}) {
+        const std::string folder = line == "snd" ? "snd" : long_folder;
+        WriteDemo();
+        WriteSettings("CallFile=" + line + "\r\nInterval=10\r\nSound0=snd\\gong.wav\r\n");
+        WriteFile(folder + "/gong.wav", "RIFF");
+        ::testing::internal::CaptureStderr();
+        Start();
+        RunUntil(clock.Now() + 5000);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(sound.played.empty()) << line;
+        EXPECT_EQ(ReadFile(folder + "/gong.wav"), "RIFF") << line;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            EXPECT_EQ(entry.path().filename().string().find("infoscreen"), std::string::npos)
+                << line << ": " << entry.path();
+        }
+        const std::string told = "is no regular file";
+        const std::size_t at = said.find(told);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(told, at + 1), std::string::npos) << "said once\n" << said;
+        display.reset();
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(AnnouncerSettings, WindowsPathsAndAFailedSettingsReading) {
