@@ -43,6 +43,14 @@ DisplaySettings DisplaySettingsFromEnvironment() {
                 "default, which follows the screen");
         }
     }
+    const std::string follow = platform::EnvironmentText("INFOSCREEN_SLIDES_FOLLOW_FOLDER");
+    if (follow == "yes") {
+        settings.slides_follow_folder = true;
+    } else if (!follow.empty() && follow != "no") {
+        platform::LogLine(
+            "INFOSCREEN_SLIDES_FOLLOW_FOLDER is neither yes nor no: the slides are listed once, "
+            "at start");
+    }
     const std::string state = platform::EnvironmentText("INFOSCREEN_STATE_DIR");
     const std::string xdg = platform::EnvironmentText("XDG_STATE_HOME");
     const std::string home = platform::EnvironmentText("HOME");

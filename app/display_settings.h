@@ -30,6 +30,9 @@ struct DisplaySettings {
     std::optional<std::size_t> slide_cache_bytes;
     // The program's own folder for what must outlive a restart; empty: none.
     std::string state_folder;
+    // The slides follow their folder (slides::Listing::FollowsFolder): a kiosk's site changes
+    // them over the share while the display runs.
+    bool slides_follow_folder = false;
 };
 
 // A whole number of mebibytes, 0 included; none for anything else.
@@ -40,6 +43,8 @@ std::optional<std::size_t> ParseMebibytes(std::string_view text);
 // line on standard error and the default holds.
 // INFOSCREEN_STATE_DIR (the service's state directory), else $XDG_STATE_HOME/infoscreen, else
 // $HOME/.local/state/infoscreen: the state folder.
+// INFOSCREEN_SLIDES_FOLLOW_FOLDER: "yes" for slides that follow their folder; empty or "no":
+// listed once at start. Anything else is logged in one line and counts as "no".
 DisplaySettings DisplaySettingsFromEnvironment();
 
 }  // namespace app

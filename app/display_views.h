@@ -27,10 +27,16 @@ struct DisplayViews {
 // The display window's timers, all created stopped.
 struct DisplayTimers {
     explicit DisplayTimers(toolkit::EventLoop& loop)
-        : slide_turn(loop), board_poll(loop), call_poll(loop), text_mode_timeout(loop) {}
+        : slide_turn(loop),
+          slide_look_again(loop),
+          board_poll(loop),
+          call_poll(loop),
+          text_mode_timeout(loop) {}
 
     // Turns the slides at the slide interval; stopped in text mode and until start-up set it.
     toolkit::Timer slide_turn;
+    // Takes a turn again once its slide, found still being written, had a moment to settle.
+    toolkit::Timer slide_look_again;
     toolkit::Timer board_poll;
     // Stopped while sounds play, so the next poll comes a full interval after the run.
     toolkit::Timer call_poll;

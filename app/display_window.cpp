@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "platform/log.h"
 #include "platform/memory.h"
+#include "platform/quiet_file_rule.h"
 #include "toolkit/colors.h"
 
 namespace app {
@@ -56,10 +57,14 @@ DisplayWindow::DisplayWindow(toolkit::Application& app, platform::SoundOutput& s
       timers_(app.Loop()),
       slide_made_(app.Loop()),
       request_news_(app.Loop()),
-      slide_worker_(&app.Loop().Clock(), [this] { slide_made_.Raise(); }),
+      picture_quiet_(app.Loop().Clock()),
+      slide_worker_(
+          &app.Loop().Clock(), [this] { slide_made_.Raise(); }, &picture_quiet_),
       slide_cache_(display_settings.slide_cache_bytes.value_or(0)),
       slide_cache_follows_view_(!display_settings.slide_cache_bytes),
-      slide_show_(views_.slide, slide_worker_, slide_cache_),
+      slide_show_(views_.slide, slide_worker_, slide_cache_, picture_quiet_,
+                  display_settings.slides_follow_folder ? slides::Listing::FollowsFolder
+                                                        : slides::Listing::AtStart),
       display_mode_({views_.slide, views_.frame, views_.board_text, timers_.slide_turn,
                      timers_.text_mode_timeout, [&app] { return app.ScreenSize().width; }}),
       board_(
@@ -116,6 +121,9 @@ void DisplayWindow::LayOutAsCreated() {
 
 void DisplayWindow::WireTimers() {
     timers_.slide_turn.SetOnTimer([this] { TurnSlide(); });
+    timers_.slide_look_again.SetSingleShot(true);
+    timers_.slide_look_again.SetInterval(std::uint32_t(platform::kQuietMillis));
+    timers_.slide_look_again.SetOnTimer([this] { TakeSettlingTurn(); });
     slide_made_.SetOnRaised([this] { TakeWaitingTurn(); });
     // The polls rest while their folders are watched and hold nothing; word of a change
     // resumes them on their own 200 ms and 1 s grids, so a request is taken at the very tick
@@ -148,9 +156,9 @@ void DisplayWindow::CoverTheScreen() {
 }
 
 void DisplayWindow::StartShowing() {
-    views_.background.LoadFromFile(kBackgroundFile);
+    views_.background.LoadFromFileOnceSettled(kBackgroundFile, picture_quiet_, App().Loop());
     slide_show_.ListSlides();
-    StartUp({App(), settings_, views_, timers_, slide_show_, display_mode_}).Run();
+    StartUp({App(), settings_, views_, timers_, slide_show_, display_mode_, picture_quiet_}).Run();
     FitSlideCacheToTheView();
     board_.ShowRecordedText(kTextModeMillis);
     slide_show_.PrepareNext();
@@ -163,6 +171,10 @@ void DisplayWindow::TurnSlide() {
     } catch (const std::exception& error) {
         NoteSlideFailure(index, error);
         throw;
+    }
+    if (slide_show_.Settling()) {
+        timers_.slide_look_again.Restart();
+        return;
     }
     last_slide_failure_.clear();
     if (slide_show_.NextIndex() > index) {
@@ -203,6 +215,12 @@ bool DisplayWindow::DropWaitingTurnInTextMode() {
 
 void DisplayWindow::TakeWaitingTurn() {
     if (slide_show_.Waiting() && !DropWaitingTurnInTextMode()) {
+        TurnSlide();
+    }
+}
+
+void DisplayWindow::TakeSettlingTurn() {
+    if (slide_show_.Settling() && !DropWaitingTurnInTextMode()) {
         TurnSlide();
     }
 }
@@ -254,6 +272,12 @@ void DisplayWindow::FillHealthFigures(monitoring::HealthFigures& figures) {
     figures.activity = Activity();
     figures.slides_shown = slides_shown_;
     figures.slide_load_errors = slide_load_errors_;
+    figures.slides_in_rotation = slide_show_.Paths().size();
+    figures.slides_skipped.clear();
+    for (std::size_t cause = 0; cause < slides::kSkipCauses; ++cause) {
+        figures.slides_skipped.emplace_back(slides::SkipCauseName(slides::SkipCause(cause)),
+                                            slide_show_.SkippedCounts()[cause]);
+    }
     auto requests = [](const platform::DroppedFile::Tally& tally) {
         return monitoring::RequestFigures{tally.taken, tally.set_aside, tally.kept};
     };

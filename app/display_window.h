@@ -16,6 +16,7 @@
 #include "slides/slide_show.h"
 #include "toolkit/form.h"
 #include "toolkit/picture_cache.h"
+#include "toolkit/picture_quiet_rule.h"
 #include "toolkit/picture_worker.h"
 #include "toolkit/thread_signal.h"
 
@@ -82,6 +83,8 @@ class DisplayWindow : public toolkit::Form {
     void NoteSlideFailure(std::size_t index, const std::exception& error);
     // The worker made the slide that a turn found still in the making.
     void TakeWaitingTurn();
+    // The slide that a turn found still being written had a moment to settle.
+    void TakeSettlingTurn();
     // Text mode drops a turn still waiting for its slide: the slide comes at the first turn
     // after the return, a full interval later, even if text mode ends before it is made. True
     // when the display is in text mode.
@@ -98,6 +101,8 @@ class DisplayWindow : public toolkit::Form {
     toolkit::ThreadSignal slide_made_;
     // Raised by the request folders' watches: a board or call file may have come.
     toolkit::ThreadSignal request_news_;
+    // Looked at by the worker's thread too: declared before it.
+    toolkit::PictureQuietRule picture_quiet_;
     toolkit::PictureWorker slide_worker_;
     toolkit::PictureCache slide_cache_;
     bool slide_cache_follows_view_;

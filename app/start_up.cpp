@@ -38,7 +38,7 @@ void StartUp::Run() {
     ReadSettings();
     SizeViewsForHalfScreen();
     parts_.display_mode.StartSlidesAtStartUp();
-    parts_.views.frame.LoadFromFile(kFrameFile);
+    parts_.views.frame.LoadFromFileOnceSettled(kFrameFile, parts_.picture_quiet, parts_.app.Loop());
     PlaceVersionLabel();
     WidenViewsToTheScreen();
     parts_.views.background.SendToBack();

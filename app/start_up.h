@@ -26,6 +26,7 @@ class StartUp {
         DisplayTimers& timers;
         slides::SlideShow& slide_show;
         board::DisplayMode& display_mode;
+        toolkit::PictureQuietRule& picture_quiet;
     };
 
     explicit StartUp(const Parts& parts) : parts_(parts) {}

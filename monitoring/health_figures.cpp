@@ -87,6 +87,17 @@ std::string MetricsText(const HealthFigures& figures) {
                double(figures.slides_shown));
     out.Single("infoscreen_slide_load_errors_total", "counter",
                "Slides that could not be loaded at their turn.", double(figures.slide_load_errors));
+    out.Single("infoscreen_slides_in_rotation", "gauge",
+               "Slides listed in the rotation (at most 101).", double(figures.slides_in_rotation));
+    if (!figures.slides_skipped.empty()) {
+        out.Describe("infoscreen_slides_skipped_total", "counter",
+                     "Slides skipped at their turn, by why: gone, being_written, not_jpeg, "
+                     "cut_short, unreadable.");
+        for (const auto& [reason, count] : figures.slides_skipped) {
+            out.Sample("infoscreen_slides_skipped_total", "reason=" + Quoted(reason),
+                       double(count));
+        }
+    }
     out.Describe("infoscreen_requests_total", "counter",
                  "Board and call files by what became of them: taken, set aside as refused, "
                  "or taken but not deletable.");

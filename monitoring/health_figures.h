@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pixels/geometry.h"
 
@@ -28,6 +30,10 @@ struct HealthFigures {
     std::uint64_t frames_presented = 0;
     std::uint64_t slides_shown = 0;
     std::uint64_t slide_load_errors = 0;
+    std::uint64_t slides_in_rotation = 0;
+    // Slides skipped at their turns (slides that follow their folder), by cause ("gone",
+    // "being_written", "not_jpeg", "cut_short", "unreadable"), every cause listed.
+    std::vector<std::pair<std::string, std::uint64_t>> slides_skipped;
     RequestFigures board_requests;
     RequestFigures call_requests;
     std::uint64_t sounds_played = 0;

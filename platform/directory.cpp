@@ -78,4 +78,8 @@ std::vector<std::string> FindMatching(const std::string& folder, std::string_vie
     return names;
 }
 
+bool ListedBefore(const std::string& a, const std::string& b) {
+    return std::pair(SortKey(a), std::string_view(a)) < std::pair(SortKey(b), std::string_view(b));
+}
+
 }  // namespace platform

@@ -14,5 +14,7 @@ namespace platform {
 // missing or unreadable folder gives none.
 std::vector<std::string> FindMatching(const std::string& folder, std::string_view pattern,
                                       std::size_t max_count);
+// True when the name `a` comes before `b` in FindMatching's order.
+bool ListedBefore(const std::string& a, const std::string& b);
 
 }  // namespace platform

@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kFileEvents = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
+// A listing also changes when an entry goes.
+constexpr std::uint32_t kListingEvents = kFileEvents | IN_DELETE | IN_MOVED_FROM;
 // The folder itself went away or was moved: its watch is gone with it.
 constexpr std::uint32_t kFolderLost = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
@@ -39,11 +41,15 @@ bool ChangesSeenHere(long file_system_type) {
     }
 }
 
-FolderWatch::FolderWatch(const std::string& path, std::function<void()> on_change)
-    : on_change_(std::move(on_change)) {
-    const std::size_t slash = path.rfind('/');
-    folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+FolderWatch::FolderWatch(const std::string& path, std::function<void()> on_change, Watched watched)
+    : watched_(watched), on_change_(std::move(on_change)) {
+    if (watched_ == Watched::EveryEntry) {
+        folder_ = path;
+    } else {
+        const std::size_t slash = path.rfind('/');
+        folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (inotify_ >= 0 && stop_ >= 0 && on_change_) {
@@ -83,7 +89,8 @@ bool FolderWatch::Watching() {
         remote_ = true;  // asked once: on a share, each statfs would go over the network
         return false;
     }
-    watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFileEvents | kFolderLost);
+    const std::uint32_t events = watched_ == Watched::EveryEntry ? kListingEvents : kFileEvents;
+    watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), events | kFolderLost);
     if (watch_ >= 0) {
         // What came before the watch began is no change: the caller looks once more.
         changed_ = true;
@@ -135,7 +142,8 @@ void FolderWatch::ReadEvents() {
                 }
                 watch_ = -1;
                 told = true;
-            } else if (event.wd == watch_ && event.len > 0 && name_ == name) {
+            } else if (event.wd == watch_ && event.len > 0 &&
+                       (watched_ == Watched::EveryEntry || name_ == name)) {
                 told = true;
             }
         }

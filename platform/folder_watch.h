@@ -21,7 +21,12 @@ bool ChangesSeenHere(long file_system_type);
 // without `on_change` there is no thread, and only Drain reads them.
 class FolderWatch {
   public:
-    FolderWatch(const std::string& path, std::function<void()> on_change);
+    // What is watched: the one name of `path` in its folder, or every entry of the folder that
+    // `path` names (one made, written, moved in or out, removed, its attributes changed).
+    enum class Watched { OneName, EveryEntry };
+
+    FolderWatch(const std::string& path, std::function<void()> on_change,
+                Watched watched = Watched::OneName);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -42,6 +47,7 @@ class FolderWatch {
 
     std::string folder_;
     std::string name_;
+    Watched watched_;
     std::function<void()> on_change_;
     int inotify_ = -1;
     int stop_ = -1;        // an eventfd that ends the thread

@@ -195,6 +195,7 @@ DecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data, std::optional<pixels:
         result.error = decompressor.LastError();
     }
     result.rows_decoded = session->rows_done;
+    result.cut_short = session->guard.data_ended_early;
     // Rows that the data never reached are black.
     std::fill(result.bitmap.pixels.begin() + std::ptrdiff_t(resampler.RowsDone()) * out.width,
               result.bitmap.pixels.end(), 0u);

@@ -44,6 +44,8 @@ struct DecodedJpeg {
     pixels::Bitmap bitmap;  // rows that were not reached are black
     int rows_decoded = 0;   // rows of libjpeg's output (the picture at its DCT scale) decoded
     std::optional<JpegError> error;  // set when decoding stopped early
+    // The data ended before the picture did: the rows after the end are libjpeg's grey.
+    bool cut_short = false;
 };
 
 // Decodes into 32-bit pixels (greyscale pictures come out grey) of exactly `size`, stretched

@@ -2,12 +2,20 @@
 
 #include <type_traits>
 
+#include <jerror.h>
+
 namespace platform {
 namespace {
 
 static_assert(std::is_standard_layout_v<JpegGuard>, "the manager's address is the guard's");
 
-void IgnoreMessage(j_common_ptr, int) {}
+// Warnings (level -1) are dropped, but the one for data that ends early is noted: a file cut
+// off or still being copied decodes "whole", its lower part grey.
+void NoteMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        reinterpret_cast<JpegGuard*>(info->err)->data_ended_early = true;
+    }
+}
 void IgnoreOutput(j_common_ptr) {}
 
 }  // namespace
@@ -15,7 +23,7 @@ void IgnoreOutput(j_common_ptr) {}
 jpeg_error_mgr* InstallJpegGuard(JpegGuard& guard) {
     jpeg_error_mgr* manager = jpeg_std_error(&guard.manager);
     manager->error_exit = JumpToJpegGuard;
-    manager->emit_message = IgnoreMessage;
+    manager->emit_message = NoteMessage;
     manager->output_message = IgnoreOutput;
     return manager;
 }

@@ -11,12 +11,16 @@
 namespace platform {
 
 // libjpeg's error manager for our decoder and encoder: a fatal error never returns into
-// libjpeg but jumps back to the guarded call; warnings and messages are dropped, nothing is
+// libjpeg but jumps back to the guarded call; warnings and messages are dropped (the end of the
+// data before the picture's is noted), nothing is
 // printed. Lives in the plain session struct that survives the jump: no object with a
 // destructor may be alive across it.
 struct JpegGuard {
     jpeg_error_mgr manager;  // first: libjpeg's err pointer is the guard's address
     std::jmp_buf jump;
+    // libjpeg warned that the data ended before the picture did ("Premature end of JPEG
+    // file") and completed it with a fake end-of-image marker.
+    bool data_ended_early = false;
 };
 
 // Makes `guard` the error manager: assign the result to the session's info.err.

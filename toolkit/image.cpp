@@ -1,17 +1,36 @@
 #include "toolkit/image.h"
 
+#include "platform/quiet_file_rule.h"
+
 namespace toolkit {
 
-void Image::LoadFromFile(const std::string& path, PictureWorker* worker, PictureCache* cache) {
+void Image::LoadFromFile(const std::string& path, PictureWorker* worker, PictureCache* cache,
+                         PictureQuietRule* quiet) {
     std::unique_ptr<Picture> loaded;
     try {
-        loaded = Picture::LoadFromFile(path, {Width(), Height()}, {picture_.get(), cache, worker});
+        loaded = Picture::LoadFromFile(path, {Width(), Height()},
+                                       {picture_.get(), cache, worker, quiet});
     } catch (...) {
         if (cache != nullptr) {
             cache->Forget(path);
         }
         throw;
     }
+    Show(std::move(loaded), worker, cache);
+}
+
+void Image::LoadFromFileOnceSettled(const std::string& path, PictureQuietRule& quiet,
+                                    EventLoop& loop) {
+    try {
+        LoadFromFile(path, nullptr, nullptr, &quiet);
+        return;
+    } catch (const PictureStillBeingWritten&) {
+        loop.WaitWithoutTicks(loop.Now() + platform::kQuietMillis);
+    }
+    LoadFromFile(path, nullptr, nullptr, &quiet);
+}
+
+void Image::Show(std::unique_ptr<Picture> loaded, PictureWorker* worker, PictureCache* cache) {
     if (!loaded) {
         return;  // the file on screen, unchanged
     }

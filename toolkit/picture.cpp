@@ -26,6 +26,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string CannotOpenText(const std::string& path, const platform::FileError& error) {
+    return "Cannot open file \"" + platform::AbsolutePath(path) + "\". " + error.what();
+}
+
 }  // namespace
 
 std::optional<std::string> PictureFormats::Find(const std::string& extension) {
@@ -69,6 +73,9 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::
         platform::OpenFile file(path, kPictureLimit, platform::WriterCheck::Lease);
         picture->identity_ = file.Identity();
         const platform::FileIdentity& now = picture->identity_;
+        if (!file.Leased() && sources.quiet != nullptr && !sources.quiet->Settled(path, now)) {
+            throw platform::FileInUse();
+        }
         std::optional<PreparedPicture> prepared;
         if (sources.worker != nullptr) {
             prepared = sources.worker->Take(path, size);  // taken whatever comes of it
@@ -90,7 +97,7 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::
         if (prepared && !prepared->unchanged &&
             ReusablePixels{prepared->identity, prepared->size}.ReusableFor(now, size)) {
             if (prepared->header_error) {
-                throw std::runtime_error(*prepared->header_error);
+                throw *prepared->header_error;
             }
             std::unique_ptr<Picture> made = FromPrepared(std::move(*prepared));
             made->path_ = path;
@@ -100,9 +107,10 @@ std::unique_ptr<Picture> Picture::LoadFromFile(const std::string& path, pixels::
         if (!file.StillUndisturbed()) {
             throw platform::FileInUse();
         }
+    } catch (const platform::FileInUse& error) {
+        throw PictureStillBeingWritten(CannotOpenText(path, error));
     } catch (const platform::FileError& error) {
-        throw std::runtime_error("Cannot open file \"" + platform::AbsolutePath(path) + "\". " +
-                                 error.what());
+        throw std::runtime_error(CannotOpenText(path, error));
     }
     if (!picture->bytes_.empty()) {
         platform::ReadJpegHeader(picture->bytes_);  // throws "JPEG error #%d"
@@ -115,6 +123,7 @@ std::unique_ptr<Picture> Picture::FromPrepared(PreparedPicture prepared) {
     picture->identity_ = prepared.identity;
     picture->decoded_ = true;
     picture->has_rows_ = prepared.has_rows;
+    picture->cut_short_ = prepared.cut_short;
     picture->failed_ = prepared.decode_error.has_value();
     picture->pending_error_ = std::move(prepared.decode_error);
     picture->bitmap_ = std::move(prepared.bitmap);
@@ -151,6 +160,7 @@ std::optional<std::string> Picture::Decode(pixels::Size size) {
     platform::DecodedJpeg result = platform::DecodeJpeg(bytes_, size);
     bitmap_ = std::move(result.bitmap);
     has_rows_ = result.rows_decoded > 0 && bitmap_.width > 0 && bitmap_.height > 0;
+    cut_short_ = result.cut_short;
     if (result.error) {
         failed_ = true;
         if (first) {

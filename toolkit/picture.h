@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/jpeg_decoder.h"
 #include "platform/open_file.h"
 #include "toolkit/picture_cache.h"
+#include "toolkit/picture_quiet_rule.h"
 #include "toolkit/picture_worker.h"
 #include "toolkit/reusable_pixels.h"
 
@@ -25,12 +27,24 @@ class PictureFormats {
 
 class Picture;
 
+// The picture's file is still being written: a writer holds it open (a lease says so), or,
+// where no lease can tell, it changed during the read or has not settled yet. The text is that
+// of a file open for writing: "Cannot open file "%s". The file is open for writing by another
+// program".
+class PictureStillBeingWritten : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Where the pixels of a file may come from instead of a read and a decode: the picture on
 // screen (which then simply stays), the cache, the worker. All of them follow ReusablePixels.
 struct PixelSources {
     const Picture* on_screen = nullptr;
     PictureCache* cache = nullptr;
     PictureWorker* worker = nullptr;
+    // Where no lease vouches for the file, it must have settled (PictureQuietRule); without a
+    // rule, the file is compared before and after its read only.
+    PictureQuietRule* quiet = nullptr;
 
     // The pixels of the file at `path` at `size` had already, on screen or kept: preparing
     // them again would be wasted, so the worker is asked to skip them.
@@ -44,7 +58,8 @@ class Picture {
   public:
     // Loads the file at `path` (a path of this system: "\" is no separator here) and reads
     // its header. Throws std::runtime_error with the loader's text: "Unknown picture file
-    // extension (.%s)", "Cannot open file "%s". %s" or "JPEG error #%d". The file is always
+    // extension (.%s)", "Cannot open file "%s". %s" (PictureStillBeingWritten for a file
+    // still being written) or "JPEG error #%d" (a platform::JpegError). The file is always
     // opened, and the file decides: returns null when it is the one on screen, untouched (the
     // picture on screen stays); otherwise takes the pixels the cache keeps or the worker made
     // for it at `size`, and only without either reads it (to decode at the first drawing).
@@ -62,6 +77,9 @@ class Picture {
     const std::string& Path() const { return path_; }
     // True when the picture was decoded without an error.
     bool Whole() const { return decoded_ && !failed_; }
+    // Decoded, but its data ended before the picture did (a copy cut off): libjpeg completed
+    // it, the rows after the end grey.
+    bool CutShort() const { return cut_short_; }
     // Whole and holding its pixels: drawn, it covers its view; off screen, it is worth keeping.
     bool WholeWithPixels() const { return Whole() && has_rows_; }
     // The pixels this picture shows, and the file and size they were made for; none while
@@ -80,6 +98,7 @@ class Picture {
     bool decoded_ = false;
     bool failed_ = false;
     bool has_rows_ = false;
+    bool cut_short_ = false;
     std::optional<std::string> pending_error_;  // reported at the first drawing
     pixels::Bitmap bitmap_;
 };

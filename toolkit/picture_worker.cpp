@@ -15,8 +15,9 @@ constexpr std::size_t kKeptPictureFileBytes = 64 * platform::kMebibyte;
 
 }  // namespace
 
-PictureWorker::PictureWorker(const platform::Clock* clock, std::function<void()> made)
-    : clock_(clock), made_(std::move(made)), thread_([this] { Run(); }) {}
+PictureWorker::PictureWorker(const platform::Clock* clock, std::function<void()> made,
+                             PictureQuietRule* quiet)
+    : clock_(clock), made_(std::move(made)), quiet_(quiet), thread_([this] { Run(); }) {}
 
 PictureWorker::~PictureWorker() {
     {
@@ -154,6 +155,10 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
     try {
         platform::OpenFile file(request.path, kPictureLimit, platform::WriterCheck::Lease);
         prepared.identity = file.Identity();
+        if (!file.Leased() && quiet_ != nullptr) {
+            // This look counts: the turn's look, later, finds the version settled.
+            [[maybe_unused]] const bool settled = quiet_->Settled(request.path, prepared.identity);
+        }
         if (std::any_of(request.known.begin(), request.known.end(),
                         [&](const ReusablePixels& known) {
                             return known.ReusableFor(prepared.identity, request.size);
@@ -173,7 +178,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         try {
             platform::ReadJpegHeader(bytes_);
         } catch (const platform::JpegError& error) {
-            prepared.header_error = error.what();
+            prepared.header_error = error;
             return prepared;
         }
     }
@@ -190,6 +195,7 @@ std::optional<PreparedPicture> PictureWorker::Make(const Request& request) {
         return std::nullopt;
     }
     prepared.has_rows = decoded.rows_decoded > 0 && decoded.bitmap.width > 0;
+    prepared.cut_short = decoded.cut_short;
     prepared.bitmap = std::move(decoded.bitmap);
     if (decoded.error) {
         prepared.decode_error = decoded.error->what();

@@ -13,7 +13,9 @@
 #include "pixels/bitmap.h"
 #include "pixels/geometry.h"
 #include "platform/clock.h"
+#include "platform/jpeg_decoder.h"
 #include "platform/open_file.h"
+#include "toolkit/picture_quiet_rule.h"
 #include "toolkit/reusable_pixels.h"
 
 namespace toolkit {
@@ -31,11 +33,13 @@ struct PreparedPicture {
     // decoded.
     bool unchanged = false;
     // The loader's error for the file's data ("JPEG error #53"); no pixels then.
-    std::optional<std::string> header_error;
+    std::optional<platform::JpegError> header_error;
     pixels::Bitmap bitmap;
     bool has_rows = false;
     // The decoder's error, to report at the first drawing; the rows before it are kept.
     std::optional<std::string> decode_error;
+    // The data ended before the picture did (see platform::DecodedJpeg::cut_short).
+    bool cut_short = false;
 };
 
 // One worker thread that reads and decodes the next picture while the UI thread goes on. It
@@ -54,8 +58,10 @@ class PictureWorker {
 
     // With a clock, the worker times its decodes (DecodeTimesSoFar). `made` is called from the
     // worker's thread, with the worker's lock held, when a picture that NotifyWhenMade asked
-    // about is done: it must only pass the word on.
-    explicit PictureWorker(const platform::Clock* clock = nullptr, std::function<void()> made = {});
+    // about is done: it must only pass the word on. With a quiet rule, each look at a file that
+    // no lease vouches for counts as a sighting of its version (PictureQuietRule).
+    explicit PictureWorker(const platform::Clock* clock = nullptr, std::function<void()> made = {},
+                           PictureQuietRule* quiet = nullptr);
     ~PictureWorker();
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
@@ -110,6 +116,7 @@ class PictureWorker {
     bool held_ = false;
     const platform::Clock* clock_;
     std::function<void()> made_;
+    PictureQuietRule* quiet_;
     bool notify_ = false;  // call made_ when the picture in the making is done
     DecodeTimes times_;
     std::atomic<bool> cancel_{false};

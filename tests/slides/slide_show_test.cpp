@@ -37,7 +37,9 @@ TEST(SlideShow, ATurnDoesNotWaitForTheWorker) {
     toolkit::PictureCache cache(0);
     toolkit::Image view;
     view.SetBounds(0, 0, 40, 30);
-    slides::SlideShow show(view, worker, cache);
+    platform::ManualClock clock;
+    toolkit::PictureQuietRule quiet(clock);
+    slides::SlideShow show(view, worker, cache, quiet);
     show.ListSlides();
     show.PrepareNext();
     ASSERT_TRUE(Eventually([&] { return worker.Busy(); })) << "the decode never started";
