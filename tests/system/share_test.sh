@@ -19,14 +19,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/infoscreen-share-XXXXXX)
 [ "${ARCH:-$(dpkg --print-architecture)}" = amd64 ] || { echo "SKIP: the share test runs on amd64"; exit 0; }
 source "$HERE/vm_machine.sh"
+source "$HERE/../support/colours.sh"
 
 mkdir "$WORK/package"
 cp "$DEB" "$WORK/package/infoscreen.deb"
-cp "$HERE/share/writer.sh" "$WORK/package/"
+cp "$HERE/share/writer.sh" "$HERE/share/smb_signing.py" "$HERE/share/slide_copy.sh" "$WORK/package/"
 # The share's password reaches the machine in files only: no command the test runs holds it
 # (the guest agent logs each one), so the whole journal is searched for it.
 password=Queue-Secret-42
 printf '%s\n' "$password" >"$WORK/package/password"
+convert -size 1400x1050 xc:'#c000c0' -attenuate 1.5 +noise Gaussian -quality 95 "$WORK/package/big.jpg"
 printf 'username=queue\npassword=%s\n' "$password" >"$WORK/package/queue.cred"
 printf 'username = queue\npassword = %s\n' "$password" >"$WORK/package/smbclient.auth"
 mkfs.ext4 -q -F -d "$WORK/package" "$WORK/package.img" 64M >/dev/null
@@ -121,6 +123,54 @@ leaks=$(in_vm "grep -rlF -f /mnt/password /etc /var/log /var/lib /tmp /run 2>/de
                journalctl -b -o cat --no-pager | grep -F -f /mnt/password" || true)
 [ -z "$leaks" ] || fail "the password is in a file or the journal: $leaks"
 echo "shared with the password in no file or log; mounted by the kernel's SMB 3 client: $(in_vm "grep ' /media/share ' /proc/mounts | grep -o 'vers=[0-9.]*'")"
+# What the share lets a client do, from outside: signing demanded of every client, nothing for
+# an anonymous caller or a guest, no other share, encryption for a client of SMB 3, no links out.
+[ "$(in_vm "python3 /mnt/smb_signing.py 127.0.0.1")" = "signing required" ] ||
+    fail "the server does not demand signing of a client that does not sign"
+listing=$(in_vm "smbclient -N -g -L //127.0.0.1 2>&1" || true)
+! grep -q "^Disk|" <<<"$listing" || fail "the shares are listed anonymously: $listing"
+! in_vm "smbclient -N //127.0.0.1/infoscreen -c ls >/dev/null 2>&1" || fail "a guest reaches the share"
+shares=$(in_vm "smbclient -A /mnt/smbclient.auth -g -L //127.0.0.1 2>/dev/null | grep '^Disk|'" || true)
+[ "$shares" = "Disk|infoscreen|infoscreen site folder" ] || fail "the shares offered: $shares"
+! in_vm "smbclient -A /mnt/smbclient.auth //127.0.0.1/queue -c ls >/dev/null 2>&1" ||
+    fail "the queue user's home folder is offered"
+in_vm "smbclient -A /mnt/smbclient.auth //127.0.0.1/infoscreen -d 10 -c ls 2>&1 | grep -q 'Encrypted SMB2 message'" ||
+    fail "a client of SMB 3 that offers encryption does not get it"
+! in_vm "ln -s /etc /media/share/etc-link 2>/dev/null" || fail "a symbolic link was made through the share"
+in_vm "test ! -L /var/lib/infoscreen/etc-link" || fail "a symbolic link stands in the site folder"
+echo "the share: signing demanded, nothing listed or reachable without the password, no other share, smbclient's session encrypted, no symbolic link made"
+# A slide copied slowly in place through the share (64 KiB every 100 ms, held open): every
+# thumbnail of the screen meanwhile shows a whole picture, and the new slide is on screen at a
+# turn after the copy.
+screen() {
+    python3 "$HERE/vm_control.py" screendump "$WORK/qmp.sock" "$WORK/screen.ppm" &&
+        convert "$WORK/screen.ppm" "$WORK/screen.png"
+}
+magenta() { near "${1:0:6}" c000c0; }
+shots=0
+# True once the copied slide is on screen whole; fails on half of it (magenta over grey).
+copied_slide_whole() {
+    screen || return 1
+    local top bottom width height
+    read -r width height < <(identify -format '%w %h\n' "$WORK/screen.png")
+    read -r top bottom < <(convert "$WORK/screen.png" \
+        -format "%[hex:p{$((width / 2)),50}] %[hex:p{$((width / 2)),$((height - 70))}]\n" info: |
+        tr 'A-F' 'a-f')
+    shots=$((shots + 1))
+    if magenta "$top" && ! magenta "$bottom"; then
+        cp "$WORK/screen.png" /tmp/infoscreen-share-half-slide.png
+        fail "half of the copied slide on screen: top $top, bottom $bottom (/tmp/infoscreen-share-half-slide.png)"
+    fi
+    magenta "$top"
+}
+in_vm "bash /mnt/slide_copy.sh /media/share/img" >"$WORK/slide.txt" 2>&1 &
+copier=$!
+while kill -0 "$copier" 2>/dev/null; do copied_slide_whole || true; done
+wait "$copier" || fail "the slide copied through the share: $(tail -3 "$WORK/slide.txt")"
+wait_for copied_slide_whole 120 || fail "the slide copied through the share never showed"
+echo "$(tail -1 "$WORK/slide.txt"); on screen whole at its turn, never half in $shots screenshots"
+journal | grep -q 'the slide "img/04-new.jpg" is skipped until it can be shown' ||
+    echo "(its turn did not come while it was copied)"
 run_writer board /media/share /var/lib/infoscreen vivod.txt 20
 run_writer call /media/share/calls /var/lib/infoscreen/calls call.txt 10 "$call_plays"
 before=$(metric "$board_taken")
