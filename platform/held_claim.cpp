@@ -17,9 +17,10 @@ void HeldClaim::Hold(const OpenFile& file) {
     try {
         file.Sync();
         SyncFolderOf(path_);
+        hold_failure_.Succeeded();
     } catch (const FileError& error) {
-        LogLine("cannot put the claim \"" + path_ + "\" on the disk (" + error.what() +
-                "); a power cut may lose it");
+        hold_failure_.Failed("cannot put the claim \"" + path_ + "\" on the disk (" + error.what() +
+                             "); a power cut may lose it");
     }
 }
 
@@ -29,9 +30,11 @@ void HeldClaim::CutDownTo(std::string_view rest) {
     }
     try {
         ReplaceWholeFile(path_, FramedRest(rest), Durability::PowerCut);
+        cut_failure_.Succeeded();
     } catch (const FileError& error) {
-        LogLine("cannot cut the claim \"" + path_ + "\" down to what is left (" + error.what() +
-                "); after a restart it is carried out from an earlier step");
+        cut_failure_.Failed("cannot cut the claim \"" + path_ + "\" down to what is left (" +
+                            error.what() +
+                            "); after a restart it is carried out from an earlier step");
     }
 }
 
@@ -46,14 +49,11 @@ bool HeldClaim::Delete() {
         failure = "the file server reported it deleted, but it is still there";
     }
     if (!failure.empty()) {
-        if (!delete_failure_logged_) {
-            delete_failure_logged_ = true;
-            LogLine("cannot delete \"" + path_ + "\" (" + failure +
-                    "); retried, and it is not carried out again");
-        }
+        delete_failure_.Failed("cannot delete \"" + path_ + "\" (" + failure +
+                               "); retried, and it is not carried out again");
         return false;
     }
-    delete_failure_logged_ = false;
+    delete_failure_.Succeeded();
     // Until the folder is on the disk, a power cut could bring the claim back.
     folder_behind_ = true;
     SyncFolder();
@@ -64,13 +64,11 @@ void HeldClaim::SyncFolder() {
     try {
         SyncFolderOf(path_);
         folder_behind_ = false;
-        sync_failure_logged_ = false;
+        sync_failure_.Succeeded();
     } catch (const FileError& error) {
-        if (!sync_failure_logged_) {
-            sync_failure_logged_ = true;
-            LogLine("cannot sync the folder of \"" + path_ + "\" (" + error.what() +
-                    "); retried, and until then a power cut may bring a finished request back");
-        }
+        sync_failure_.Failed("cannot sync the folder of \"" + path_ + "\" (" + error.what() +
+                             "); retried, and until then a power cut may bring a finished "
+                             "request back");
     }
 }
 

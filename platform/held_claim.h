@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log.h"
 #include "platform/open_file.h"
 
 namespace platform {
@@ -20,10 +21,11 @@ class HeldClaim {
     bool Held() const { return held_; }
 
     // The claim, open as `file`, is the request now: synced with its folder (a failure is
-    // logged: a power cut may then lose it).
+    // logged once until a hold succeeds: a power cut may then lose it).
     void Hold(const OpenFile& file);
     // The held claim stands for `rest` only from now on: written whole beside it, synced,
-    // renamed over it, the folder synced. A failure is logged; the claim keeps what it had.
+    // renamed over it, the folder synced. A failure is logged once until a cut succeeds (a full
+    // disk fails at every sound of a call); the claim keeps what it had.
     void CutDownTo(std::string_view rest);
     // No longer held, whatever becomes of the file.
     void Drop() { held_ = false; }
@@ -40,8 +42,10 @@ class HeldClaim {
     std::string path_;
     bool held_ = false;
     bool folder_behind_ = false;
-    bool sync_failure_logged_ = false;
-    bool delete_failure_logged_ = false;
+    RetriedFailure hold_failure_;
+    RetriedFailure cut_failure_;
+    RetriedFailure sync_failure_;
+    RetriedFailure delete_failure_;
 };
 
 }  // namespace platform

@@ -45,6 +45,51 @@ packages=(
     fuse3 bindfs exfat-fuse exfatprogs
 )
 fi
+# A fresh machine runs apt by itself soon after boot (apt-daily, unattended-upgrades): its locks
+# are waited for, this long at most, and said once.
+lock_wait_seconds=${INFOSCREEN_APT_LOCK_WAIT:-900}
+package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+# True while another process holds one of the package system's locks (dpkg and apt take them
+# with fcntl, so they stand in /proc/locks, by device and inode).
+package_system_busy() {
+    local lock inode
+    for lock in "${package_locks[@]}"; do
+        inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+        if awk -v inode="$inode" '{ split($6, id, ":"); if (id[3] == inode) found = 1 }
+            END { exit !found }' /proc/locks; then
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for_package_system() {
+    local waited=0
+    while package_system_busy; do
+        if [ "$waited" -eq 0 ]; then
+            echo "install-deps: the package system is busy (another apt-get, apt-daily or" \
+                "unattended-upgrades); waiting for it, ${lock_wait_seconds} s at most"
+        fi
+        if [ "$waited" -ge "$lock_wait_seconds" ]; then
+            echo "install-deps: the package system was still busy after ${lock_wait_seconds} s;" \
+                "nothing installed (try again once it is done: ps -C apt-get,apt,dpkg,unattended-upgr)" >&2
+            exit 1
+        fi
+        sleep 2
+        waited=$((waited + 2))
+    done
+}
+# Runs apt-get, waiting for its locks (taken by someone else in between, too); says what failed.
+apt_get() {
+    wait_for_package_system
+    local status=0
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait_seconds" \
+        "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "install-deps: \"apt-get $*\" failed with status $status (its messages are above)" >&2
+        exit "$status"
+    fi
+}
 # Installs those of the named packages that are missing.
 install_missing() {
     local missing=() package
@@ -55,9 +100,8 @@ install_missing() {
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 install_missing "${packages[@]}"
 if [ "${1:-}" != arm64 ]; then
