@@ -15,9 +15,10 @@ HALF_CHECKS=0
 check_whole() {
     import -window root "$WORK/whole.png" 2>/dev/null || return 0
     local top bottom
-    read -r top bottom < <(convert "$WORK/whole.png" \
-        -format '%[hex:p{320,45}] %[hex:p{320,420}]\n' info: | tr 'A-F' 'a-f')
-    top=${top:0:6} bottom=${bottom:0:6}
+    # The mean of a patch at the top and one at the bottom: the slides are noisy, grey is not.
+    top=$(convert "$WORK/whole.png" -crop 64x8+288+42 +repage -resize '1x1!' -format '%[hex:p{0,0}]' info:)
+    bottom=$(convert "$WORK/whole.png" -crop 64x8+288+416 +repage -resize '1x1!' -format '%[hex:p{0,0}]' info:)
+    top=$(tr 'A-F' 'a-f' <<<"${top:0:6}") bottom=$(tr 'A-F' 'a-f' <<<"${bottom:0:6}")
     HALF_CHECKS=$((HALF_CHECKS + 1))
     if ! near "$top" "$bottom"; then
         cp "$WORK/whole.png" "/tmp/infoscreen-half-picture-$$.png"

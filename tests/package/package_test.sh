@@ -26,7 +26,7 @@ echo "$info" | grep -E '^ (Depends|Recommends|Installed-Size):'
 for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libjpeg62-turbo libsystemd0; do
     grep -q "Depends:.*$library" <<<"$info" || fail "no dependency on $library"
 done
-for needed in xserver-xorg-core xinit xauth alsa-utils fonts-comic-neue; do
+for needed in xserver-xorg-core xserver-xorg-input-libinput xinit xauth alsa-utils fonts-comic-neue; do
     grep -q "^ Depends:.*\<$needed\>" <<<"$info" || fail "$needed is no dependency: a lean install would lack it"
 done
 for script in postinst prerm postrm; do

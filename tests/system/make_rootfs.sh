@@ -14,7 +14,8 @@ lean=${LEAN:-}
 packages=(
     systemd systemd-sysv dbus libpam-systemd apt adduser procps
     # What the package depends on.
-    xserver-xorg-core xinit xauth x11-xserver-utils alsa-utils fonts-comic-neue fonts-dejavu-core
+    xserver-xorg-core xserver-xorg-input-libinput xinit xauth x11-xserver-utils alsa-utils
+    fonts-comic-neue fonts-dejavu-core
     libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libjpeg62-turbo libfontconfig1 libsystemd0
 )
 if [ -z "$lean" ]; then

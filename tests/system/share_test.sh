@@ -153,9 +153,12 @@ copied_slide_whole() {
     screen || return 1
     local top bottom width height
     read -r width height < <(identify -format '%w %h\n' "$WORK/screen.png")
-    read -r top bottom < <(convert "$WORK/screen.png" \
-        -format "%[hex:p{$((width / 2)),50}] %[hex:p{$((width / 2)),$((height - 70))}]\n" info: |
-        tr 'A-F' 'a-f')
+    # The mean of a patch: the slide is noisy, grey is not.
+    patch() {
+        convert "$WORK/screen.png" -crop "64x16+$((width / 2 - 32))+$1" +repage -resize '1x1!' \
+            -format '%[hex:p{0,0}]' info: | tr 'A-F' 'a-f'
+    }
+    top=$(patch 45) bottom=$(patch $((height - 80)))
     shots=$((shots + 1))
     if magenta "$top" && ! magenta "$bottom"; then
         cp "$WORK/screen.png" /tmp/infoscreen-share-half-slide.png

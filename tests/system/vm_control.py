@@ -4,6 +4,7 @@
   vm_control.py run AGENT_SOCKET 'shell command'   runs it inside (guest agent), prints its
                                                    output, exits with its status
   vm_control.py screendump QMP_SOCKET FILE.ppm     the screen as QEMU shows it
+  vm_control.py keys QMP_SOCKET ctrl-alt-f1        presses keys together on its keyboard
   vm_control.py quit QMP_SOCKET                    ends the machine
 """
 import base64
@@ -90,6 +91,11 @@ def main():
             return run(path, sys.argv[3])
         if what == "screendump":
             monitor(path).call("screendump", filename=sys.argv[3])
+            return 0
+        if what == "keys":
+            # Pressed together and let go, as a person does: "ctrl-alt-f1".
+            keys = [{"type": "qcode", "data": key} for key in sys.argv[3].split("-")]
+            monitor(path).call("send-key", keys=keys)
             return 0
         if what == "quit":
             channel = monitor(path)

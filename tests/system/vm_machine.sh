@@ -39,7 +39,8 @@ amd64)
     console=ttyS0 graphics=virtio-vga serial=virtio-serial
     ;;
 arm64)
-    machine=(qemu-system-aarch64 -machine virt -cpu cortex-a72 -m 1024)
+    # A keyboard on a USB port of a Pi; on the emulated board, virtio's.
+    machine=(qemu-system-aarch64 -machine virt -cpu cortex-a72 -m 1024 -device virtio-keyboard-pci)
     console=ttyAMA0 graphics=virtio-gpu-pci serial=virtio-serial-pci
     ;;
 *) fail "no machine for $arch" ;;

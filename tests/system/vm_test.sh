@@ -159,22 +159,23 @@ gap=$((start2 - end1))
 [ "$gap" -ge 800 ] && [ "$gap" -le 3000 ] || fail "$gap ms between the sounds, not about a second"
 echo "a call heard: two sounds $gap ms apart"
 
-# Another virtual terminal and back: the display comes back, the same process. (chvt is in kbd,
-# which a PC without a desktop need not have: the kernel's VT_ACTIVATE, through Perl.)
+# An administrator walks up with a keyboard: Ctrl+Alt+F1 reaches the text console (the X server
+# of a lean install has its keyboard), Ctrl+Alt+F7 brings the display back, the same process.
 switch_to() {
-    in_vm "perl -e 'open(my \$t, \"<\", \"/dev/tty0\") or die; ioctl(\$t, 0x5606, $1) or die; ioctl(\$t, 0x5607, $1) or die'"
+    python3 "$HERE/vm_control.py" keys "$WORK/qmp.sock" "ctrl-alt-f$1"
 }
 active_terminal() {
     in_vm "cat /sys/class/tty/tty0/active"
 }
-switch_to 1 || fail "no switch to the first terminal"
-wait_for '[ "$(active_terminal)" = tty1 ]' 30 || fail "the first terminal is not active: $(active_terminal)"
-switch_to 7 || fail "no switch back"
+switch_to 1 || fail "no Ctrl+Alt+F1"
+wait_for '[ "$(active_terminal)" = tty1 ]' 30 ||
+    fail "Ctrl+Alt+F1 did not reach the console: $(active_terminal); $(in_vm "grep -i -E 'input driver|keyboard' /var/log/infoscreen/xorg/Xorg.0.log | tail -5")"
+switch_to 7 || fail "no Ctrl+Alt+F7"
 wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
-    fail "nothing on screen after the switch back"
+    fail "nothing on screen after Ctrl+Alt+F7: $(active_terminal)"
 [ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] && [ "$(show SubState)" = running ] ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
-echo "back from another terminal with the same process and no restart"
+echo "Ctrl+Alt+F1 reached the console ($(in_vm "grep -m1 -o 'Using input driver .libinput. for .[A-Za-z0-9 ]*' /var/log/infoscreen/xorg/Xorg.0.log")), Ctrl+Alt+F7 brought the display back: the same process, no restart"
 
 # The most the display and Xorg have held so far (slides, a board text, a call).
 peak_memory() {  # program
