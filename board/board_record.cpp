@@ -72,16 +72,34 @@ std::optional<BoardRecord::Recalled> ParseFields(std::string_view fields,
     return record;
 }
 
+// The fields before the board file's text.
+std::string FieldsHead(const std::string& boot_id, platform::Millis appeared_at,
+                       std::size_t text_size) {
+    return boot_id + "\n" + std::to_string(appeared_at) + "\n" + std::to_string(text_size) + "\n";
+}
+
 std::string FieldsOf(const std::string& boot_id, const BoardRecord::Recalled& record) {
-    return boot_id + "\n" + std::to_string(record.appeared_at) + "\n" +
-           std::to_string(record.file_text.size()) + "\n" + record.file_text;
+    return FieldsHead(boot_id, record.appeared_at, record.file_text.size()) + record.file_text;
+}
+
+// The record written in one string, the file's text copied once: a board file of ten million
+// lines is held here beside its own bytes and the lines shown, never several times over.
+std::string RecordText(const std::string& boot_id, std::string_view file_text,
+                       platform::Millis appeared_at) {
+    const std::string head = FieldsHead(boot_id, appeared_at, file_text.size());
+    std::string text;
+    text.reserve(kHead.size() + head.size() + file_text.size() + kEnd.size() +
+                 platform::kChecksumDigits + 1);
+    text.append(kHead).append(head).append(file_text);
+    const std::string checksum = platform::ChecksumText(text);
+    text.append(kEnd).append(checksum).append("\n");
+    return text;
 }
 
 }  // namespace
 
 std::string BoardRecord::Format(const std::string& boot_id, const Recalled& record) {
-    const std::string body = std::string(kHead) + FieldsOf(boot_id, record);
-    return body + std::string(kEnd) + platform::ChecksumText(body) + "\n";
+    return RecordText(boot_id, record.file_text, record.appeared_at);
 }
 
 std::optional<BoardRecord::Recalled> BoardRecord::Parse(std::string_view text,
@@ -106,7 +124,7 @@ std::optional<BoardRecord::Recalled> BoardRecord::Parse(std::string_view text,
 
 void BoardRecord::Record(const std::string& file_text, platform::Millis appeared_at) {
     if (!path_.empty()) {
-        Write(Format(boot_id_, {file_text, appeared_at}));
+        Write(RecordText(boot_id_, file_text, appeared_at));
     }
 }
 
