@@ -33,7 +33,7 @@ packages=(
     xvfb x11-utils xdotool imagemagick sox espeak-ng
     clang clang-format
     dpkg-dev systemd xserver-xorg-core xserver-xorg-video-dummy xinit x11-xserver-utils x11-utils
-    libx11-dev libxfixes-dev libxrandr-dev libasound2-dev python3
+    libx11-dev libxfixes-dev libxrandr-dev libxdamage-dev libasound2-dev python3
     # The appliance's tests: a Wayland compositor, a nested X server that turns its screen, a
     # booted Debian 12 in a container, Debian's package checker.
     weston xserver-xephyr debootstrap systemd-container lintian

@@ -175,7 +175,7 @@ wait_for '[ "$(active_terminal)" = tty7 ] && not_black back' 60 ||
     fail "nothing on screen after Ctrl+Alt+F7: $(active_terminal)"
 [ "$(show MainPID)" = "$main" ] && [ "$(show NRestarts)" = 0 ] && [ "$(show SubState)" = running ] ||
     fail "restarted: MainPID $(show MainPID) (was $main), NRestarts $(show NRestarts)"
-echo "Ctrl+Alt+F1 reached the console ($(in_vm "grep -m1 -o 'Using input driver .libinput. for .[A-Za-z0-9 ]*' /var/log/infoscreen/xorg/Xorg.0.log")), Ctrl+Alt+F7 brought the display back: the same process, no restart"
+echo "Ctrl+Alt+F1 reached the console ($(in_vm "grep -m1 -o 'Using input driver .libinput. for .[A-Za-z0-9 ]*[Kk]eyboard' /var/log/infoscreen/xorg/Xorg.0.log")), Ctrl+Alt+F7 brought the display back: the same process, no restart"
 
 # The most the display and Xorg have held so far (slides, a board text, a call).
 peak_memory() {  # program
