@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/text_encoding.h"
+#include "platform/system/files.h"
+#include "platform/system/log.h"
+#include "platform/system/text_encoding.h"
 #include "settings/integer_conversion.h"
 
 namespace announcer {

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/dropped_file.h"
-#include "platform/sound_output.h"
+#include "platform/requests/dropped_file.h"
+#include "platform/sound/sound_output.h"
 #include "settings/settings.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/line_buffer.h"

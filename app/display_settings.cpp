@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/process.h"
+#include "platform/system/log.h"
+#include "platform/system/process.h"
 
 namespace app {
 

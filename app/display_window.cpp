@@ -5,9 +5,9 @@
 
 #include "app/start_up.h"
 #include "app/version.h"
-#include "platform/log.h"
-#include "platform/memory.h"
-#include "platform/quiet_file_rule.h"
+#include "platform/requests/quiet_file_rule.h"
+#include "platform/system/log.h"
+#include "platform/system/memory.h"
 #include "toolkit/colors.h"
 
 namespace app {

@@ -11,7 +11,7 @@
 #include "board/board_poller.h"
 #include "board/display_mode.h"
 #include "monitoring/health_figures.h"
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 #include "settings/settings.h"
 #include "slides/slide_show.h"
 #include "toolkit/form.h"

@@ -6,9 +6,9 @@
 #include "app/screen_sleep_driver.h"
 #include "app/version.h"
 #include "monitoring/thumbnail.h"
-#include "platform/jpeg_encoder.h"
-#include "platform/log.h"
-#include "platform/process.h"
+#include "platform/jpeg/jpeg_encoder.h"
+#include "platform/system/log.h"
+#include "platform/system/process.h"
 
 namespace app {
 namespace {

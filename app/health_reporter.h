@@ -7,9 +7,9 @@
 #include "monitoring/health_figures.h"
 #include "monitoring/observed_sound_output.h"
 #include "monitoring/observed_window_system.h"
-#include "platform/file_publisher.h"
-#include "platform/panel_power.h"
-#include "platform/wall_clock.h"
+#include "platform/screen/panel_power.h"
+#include "platform/system/file_publisher.h"
+#include "platform/system/wall_clock.h"
 #include "screen_sleep/opening_hours.h"
 #include "toolkit/timer.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/display_settings.h"
 #include "app/health_reporter.h"
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 #include "toolkit/application.h"
 
 namespace app {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/jpeg_decoder.h"
-#include "platform/memory.h"
-#include "platform/open_file.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/memory.h"
+#include "platform/system/open_file.h"
 #include "toolkit/canvas.h"
 #include "toolkit/image.h"
 #include "toolkit/picture_cache.h"

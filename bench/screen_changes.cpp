@@ -20,7 +20,9 @@
 namespace {
 
 volatile sig_atomic_t stopping = 0;
-void Stop(int) { stopping = 1; }
+void Stop(int) {
+    stopping = 1;
+}
 
 // How long the drawing must have been quiet before the screen is sampled.
 constexpr int kSettleMillis = 40;

@@ -27,10 +27,10 @@
 #include <unistd.h>
 
 #include "pixels/resampler.h"
-#include "platform/files.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/memory.h"
-#include "platform/open_file.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/files.h"
+#include "platform/system/memory.h"
+#include "platform/system/open_file.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/canvas.h"

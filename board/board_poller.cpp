@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/process.h"
+#include "platform/system/log.h"
+#include "platform/system/process.h"
 
 namespace board {
 

@@ -6,8 +6,8 @@
 
 #include "board/board_record.h"
 #include "board/display_mode.h"
-#include "platform/clock.h"
-#include "platform/dropped_file.h"
+#include "platform/requests/dropped_file.h"
+#include "platform/system/clock.h"
 #include "toolkit/line_buffer.h"
 
 namespace board {

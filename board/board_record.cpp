@@ -3,10 +3,10 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/checksum.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/open_file.h"
+#include "platform/system/checksum.h"
+#include "platform/system/files.h"
+#include "platform/system/log.h"
+#include "platform/system/open_file.h"
 
 namespace board {
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "kiosk/session_pace.h"
-#include "platform/child_process.h"
-#include "platform/log.h"
-#include "platform/readiness.h"
-#include "platform/x_outputs.h"
+#include "platform/screen/x_outputs.h"
+#include "platform/system/child_process.h"
+#include "platform/system/log.h"
+#include "platform/system/readiness.h"
 
 namespace kiosk {
 

@@ -5,7 +5,7 @@
 
 #include "kiosk/tv_mode_policy.h"
 #include "pixels/geometry.h"
-#include "platform/child_process.h"
+#include "platform/system/child_process.h"
 
 namespace kiosk {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kiosk/kiosk_session.h"
-#include "platform/log.h"
-#include "platform/process.h"
+#include "platform/system/log.h"
+#include "platform/system/process.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x_outputs.h"
+#include "platform/screen/x_outputs.h"
 
 namespace kiosk {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 namespace monitoring {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/window_system.h"
+#include "platform/screen/window_system.h"
 
 namespace monitoring {
 

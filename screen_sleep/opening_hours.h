@@ -3,7 +3,7 @@
 #include <bitset>
 #include <string_view>
 
-#include "platform/wall_clock.h"
+#include "platform/system/wall_clock.h"
 
 namespace screen_sleep {
 

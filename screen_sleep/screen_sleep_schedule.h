@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "monitoring/health_figures.h"
-#include "platform/panel_power.h"
-#include "platform/wall_clock.h"
+#include "platform/screen/panel_power.h"
+#include "platform/system/wall_clock.h"
 #include "screen_sleep/opening_hours.h"
 
 namespace screen_sleep {

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/directory.h"
-#include "platform/files.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/log.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/directory.h"
+#include "platform/system/files.h"
+#include "platform/system/log.h"
 #include "toolkit/picture.h"
 
 namespace slides {

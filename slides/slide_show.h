@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_watch.h"
+#include "platform/requests/folder_watch.h"
 #include "toolkit/image.h"
 #include "toolkit/picture_cache.h"
 #include "toolkit/picture_quiet_rule.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {

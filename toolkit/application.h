@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/screen/window_system.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/window_client.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 #include "toolkit/line_splitter.h"
 
 namespace toolkit {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/service_status.h"
-#include "platform/window_system.h"
+#include "platform/screen/window_system.h"
+#include "platform/system/service_status.h"
 #include "toolkit/thread_signal.h"
 #include "toolkit/timer.h"
 

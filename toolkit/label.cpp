@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 #include "toolkit/caption_layout.h"
 #include "toolkit/line_splitter.h"
 

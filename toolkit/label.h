@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/screen/font.h"
 #include "toolkit/colors.h"
 #include "toolkit/control.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/colors.h"
 #include "toolkit/line_splitter.h"

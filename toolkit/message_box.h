@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pixels/bitmap.h"
-#include "platform/font.h"
+#include "platform/screen/font.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 #include "toolkit/window_client.h"

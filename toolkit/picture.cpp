@@ -4,8 +4,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/files.h"
-#include "platform/open_file.h"
+#include "platform/system/files.h"
+#include "platform/system/open_file.h"
 
 namespace toolkit {
 namespace {

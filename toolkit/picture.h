@@ -9,8 +9,8 @@
 
 #include "pixels/bitmap.h"
 #include "pixels/geometry.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/open_file.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/open_file.h"
 #include "toolkit/picture_cache.h"
 #include "toolkit/picture_quiet_rule.h"
 #include "toolkit/picture_worker.h"

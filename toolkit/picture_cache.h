@@ -7,7 +7,7 @@
 
 #include "pixels/bitmap.h"
 #include "pixels/geometry.h"
-#include "platform/open_file.h"
+#include "platform/system/open_file.h"
 #include "toolkit/reusable_pixels.h"
 
 namespace toolkit {

@@ -1,6 +1,6 @@
 #include "toolkit/picture_quiet_rule.h"
 
-#include "platform/quiet_file_rule.h"
+#include "platform/requests/quiet_file_rule.h"
 
 namespace toolkit {
 namespace {

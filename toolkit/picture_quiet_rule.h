@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/open_file.h"
+#include "platform/system/clock.h"
+#include "platform/system/open_file.h"
 
 namespace toolkit {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/process.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/files.h"
+#include "platform/system/process.h"
 
 namespace toolkit {
 namespace {

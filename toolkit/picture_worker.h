@@ -12,9 +12,9 @@
 
 #include "pixels/bitmap.h"
 #include "pixels/geometry.h"
-#include "platform/clock.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/open_file.h"
+#include "platform/jpeg/jpeg_decoder.h"
+#include "platform/system/clock.h"
+#include "platform/system/open_file.h"
 #include "toolkit/picture_quiet_rule.h"
 #include "toolkit/reusable_pixels.h"
 

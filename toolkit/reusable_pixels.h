@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pixels/geometry.h"
-#include "platform/open_file.h"
+#include "platform/system/open_file.h"
 
 namespace toolkit {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace toolkit {
 

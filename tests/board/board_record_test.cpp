@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_poller.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tests/support/fake_window_system.h"
 #include "toolkit/event_loop.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/claim_text.h"
+#include "platform/requests/claim_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/jpeg_decoder.h"
+#include "platform/jpeg/jpeg_decoder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kept_file_record.h"
+#include "platform/requests/kept_file_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "announcer/call_announcer.h"
 #include "board/board_poller.h"
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 #include "settings/integer_conversion.h"
 #include "toolkit/caption_layout.h"
 #include "toolkit/line_buffer.h"

@@ -4,7 +4,7 @@
 
 #include "app/health_reporter.h"
 #include "app/screen_sleep_driver.h"
-#include "platform/file_publisher.h"
+#include "platform/system/file_publisher.h"
 #include "tests/scenario/harness.h"
 
 namespace scenario {

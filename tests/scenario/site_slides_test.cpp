@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/network_file_system.h"
+#include "platform/system/network_file_system.h"
 #include "tests/scenario/harness.h"
 
 namespace scenario {

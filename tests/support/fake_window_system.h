@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/sound_output.h"
-#include "platform/window_system.h"
+#include "platform/screen/window_system.h"
+#include "platform/sound/sound_output.h"
+#include "platform/system/clock.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
+#include "platform/screen/font.h"
 
 namespace {
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/log.h"
+#include "platform/system/open_file.h"
+
+namespace platform {
+
+// The file of a claimed request under its private name, as the request channel (DroppedFile)
+// holds it: put on the disk before any of it is carried out, cut down to what is left after
+// each step, deleted once done, the folder synced so that a power cut does not bring it back.
+// Failures are logged once and retried by the channel; the channel makes every decision.
+class HeldClaim {
+  public:
+    explicit HeldClaim(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+    // True while the caller carries the claim out (from Hold to Delete or Drop).
+    bool Held() const { return held_; }
+
+    // The claim, open as `file`, is the request now: synced with its folder (a failure is
+    // logged once until a hold succeeds: a power cut may then lose it).
+    void Hold(const OpenFile& file);
+    // The held claim stands for `rest` only from now on: written whole beside it, synced,
+    // renamed over it, the folder synced. A failure is logged once until a cut succeeds (a full
+    // disk fails at every sound of a call); the claim keeps what it had.
+    void CutDownTo(std::string_view rest);
+    // No longer held, whatever becomes of the file.
+    void Drop() { held_ = false; }
+    // Deletes the claim (none there counts as deleted) and syncs its folder. False when the
+    // delete failed (logged once until a delete succeeds); a failed sync is retried by
+    // SyncFolder.
+    bool Delete();
+    // True while a delete is not yet on the disk.
+    bool FolderBehind() const { return folder_behind_; }
+    // Syncs the folder; a failure is logged once and left for the next call.
+    void SyncFolder();
+
+  private:
+    std::string path_;
+    bool held_ = false;
+    bool folder_behind_ = false;
+    RetriedFailure hold_failure_;
+    RetriedFailure cut_failure_;
+    RetriedFailure sync_failure_;
+    RetriedFailure delete_failure_;
+};
+
+}  // namespace platform
