@@ -360,10 +360,13 @@ void DroppedFile::Settle() {
 
 void DroppedFile::MoveTo(State next) {
     if (!MoveAllowed(state_, next)) {
-        // A fault of ours: caught in debug builds; a running display logs it and goes on.
+        // A fault of ours: caught in debug builds; a running display logs it, stays where it
+        // is and goes on.
         assert(false && "a move the channel does not make");
-        LogLine("internal: the request channel of \"" + public_path_ + "\" moved from " +
-                std::to_string(int(state_)) + " to " + std::to_string(int(next)));
+        LogLine("internal: the request channel of \"" + public_path_ + "\" was to move from " +
+                std::to_string(int(state_)) + " to " + std::to_string(int(next)) +
+                ", which it never does; it stays");
+        return;
     }
     state_ = next;
 }

@@ -217,7 +217,7 @@ class DroppedFile {
     void DeleteKeptClaim();
     // Out of a claim or a block: Kept while a kept file is known, Idle otherwise.
     void Settle();
-    // The one place that changes the state.
+    // The one place that changes the state; a move not in kMoves is refused in every build.
     void MoveTo(State next);
 
     const std::string& PathOf(Source source) const {

@@ -9,6 +9,11 @@ namespace testing_support {
 
 void AsNobody(const std::function<bool(const std::function<bool()>& halfway)>& child,
               const std::function<void()>& between) {
+    AsNobody(child, std::vector<std::function<void()>>{between});
+}
+
+void AsNobody(const std::function<bool(const std::function<bool()>& halfway)>& child,
+              const std::vector<std::function<void()>>& steps) {
     int to_parent[2];
     int to_child[2];
     ASSERT_EQ(::pipe(to_parent), 0);
@@ -25,9 +30,13 @@ void AsNobody(const std::function<bool(const std::function<bool()>& halfway)>& c
         ::_exit(child(halfway) ? 0 : 1);
     }
     char byte = 0;
-    ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);
-    between();
-    ASSERT_EQ(::write(to_child[1], "g", 1), 1);
+    for (const std::function<void()>& step : steps) {
+        if (::read(to_parent[0], &byte, 1) != 1) {
+            break;  // the child ended before this step
+        }
+        step();
+        ASSERT_EQ(::write(to_child[1], "g", 1), 1);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -378,6 +378,52 @@ TEST(DroppedFile, AClaimThatCannotBeDeletedIsNeverCarriedOutAgain) {
     EXPECT_FALSE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
 }
 
+// A call carried out whose claim the folder will not let go (the kept file under the private
+// name), then a FIFO that comes at the public name and goes: the claim stays the kept file, in
+// the record too, so that after a restart the call is deleted, never played again.
+TEST(DroppedFile, AFifoThatComesAndGoesNeverBringsACarriedOutCallBack) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
+    }
+    TempDir dir;
+    WriteFile("box/call.txt", "1\r\n2\r\n");
+    std::filesystem::create_directory("state");
+    ::chmod(".", 0755);
+    ::chmod("box", 0777);
+    ::chmod("state", 0777);
+    auto started = [](platform::ManualClock& clock) {
+        auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
+        file->RecordKeptFilesIn("state");
+        return file;
+    };
+    AsNobody(
+        [&](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            auto file = started(clock);
+            std::string taken;
+            try {
+                taken = file->TakeAndHold();
+            } catch (const platform::FileInUse&) {  // another user's file: no lease
+                clock.Advance(platform::kQuietMillis);
+                taken = file->TakeAndHold();
+            }
+            bool ok = taken == "1\r\n2\r\n" && halfway();  // deletes refused from now on
+            file->Release();
+            ok = ok && !file->Present() && halfway();  // a FIFO at the public name
+            ok = ok && !file->Present() && !file->Present() && halfway();  // and gone
+            return ok && !file->Present() && !file->Present();
+        },
+        std::vector<std::function<void()>>{[] { ::chmod("box", 0555); },
+                                           [] { ::mkfifo("box/call.txt", 0644); },
+                                           [] { std::filesystem::remove("box/call.txt"); }});
+    ::chmod("box", 0777);
+    ASSERT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
+    EXPECT_TRUE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
+    platform::ManualClock clock;
+    EXPECT_FALSE(started(clock)->Present()) << "the call that played is taken again";
+    EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
+}
+
 // Another user's file in a folder we may not write: no lease (the quiet-file rule stands in)
 // and no claim (the file is read in place, and stays, as it cannot be deleted, but is not
 // taken again until it changes or the caller asks for it again); once the folder may be
