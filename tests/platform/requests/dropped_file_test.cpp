@@ -517,6 +517,42 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
     EXPECT_FALSE(Exists("box/call.txt"));
 }
 
+// A kept file (read in place, the folder refusing its delete) that its writer then writes again
+// in place, the same file with new content, is a new request: what is kept is one version.
+TEST(DroppedFile, AKeptFileWrittenAgainInPlaceIsANewRequest) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
+    }
+    TempDir dir;
+    WriteFile("box/call.txt", "1");
+    ::chmod(".", 0755);
+    ::chmod("box", 0555);
+    AsNobody(
+        [&](const std::function<bool()>& halfway) {
+            platform::ManualClock clock;
+            DroppedFile file("box/call.txt", kCallFileLimit, clock);
+            auto take = [&] {
+                try {
+                    return file.Take();
+                } catch (const platform::FileInUse&) {  // another user's file: no lease
+                    clock.Advance(platform::kQuietMillis);
+                    return file.Present() ? file.Take() : std::string("not present");
+                }
+            };
+            bool ok = take() == "1" && file.Current() == DroppedFile::State::Kept;
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && !file.Present() && halfway();
+            return ok && take() == "2\r\n3";
+        },
+        [] {
+            const ino_t inode = std::filesystem::exists("box/call.txt")
+                                    ? platform::IdentityOf("box/call.txt")->inode
+                                    : 0;
+            WriteFile("box/call.txt", "2\r\n3");
+            EXPECT_EQ(platform::IdentityOf("box/call.txt")->inode, (long long)inode);
+        });
+}
+
 // An observer that, while `failing` holds, runs `before` and throws `error` when the claimed file
 // has been read: a read that fails after the claim.
 template <typename Error>
@@ -541,7 +577,7 @@ TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
                      FailAfterRead(failing, std::bad_alloc()));
     WriteFile("vivod.txt", "poison");
-    for (int attempt = 1; attempt < platform::kMaxClaimFailures; ++attempt) {
+    for (int attempt = 1; attempt < 3; ++attempt) {  // the third failure sets it aside
         EXPECT_THROW(file.Take(), std::bad_alloc);
         EXPECT_EQ(ReadFile("vivod.txt"), "poison") << "put back under its public name";
         EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
