@@ -189,6 +189,12 @@ std::string DroppedFile::TakePublic(Finish finish, const BeforeDelete& before_de
     {
         const std::unique_ptr<OpenFile> file = Open(Source::Public);
         outcome = ClaimOpened(*file);
+        if (outcome == ClaimOutcome::InPlace && state_ == State::Claimed && ClaimIsKeptFile()) {
+            // Read in place, it would be a second file the folder keeps, and the record keeps
+            // one: the carried-out claim would be taken again. It waits until the folder lets
+            // the claim go (or lets it be claimed over).
+            throw FileInUse();
+        }
         if (outcome != ClaimOutcome::Superseded) {
             return ReadAndFinish(*file,
                                  outcome == ClaimOutcome::Claimed ? Source::Claim : Source::Public,
@@ -274,10 +280,13 @@ std::string DroppedFile::ReadAndFinish(OpenFile& file, Source source, Finish fin
         claim_.Hold(file);
         return content;
     }
-    if (source == Source::Claim) {
+    Delete(source, file);
+    // A claim whose delete the folder refused is the kept file under the private name: it stays
+    // Claimed, deleted at a later look (never taken again, nor after a restart). Were it Kept,
+    // that state's look at the public name would find the next request there and forget it.
+    if (source == Source::Claim && !ClaimIsKeptFile()) {
         Settle();
     }
-    Delete(source, file);
     return content;
 }
 
