@@ -43,7 +43,7 @@ measure() {
     pid=$!
     # Measured once it is up and its first slide is on screen: its start is not a change.
     sleep 3
-    "$WATCHER" >"$WORK/seen.txt" &
+    "$WATCHER" -v >"$WORK/seen.txt" &
     watcher=$!
     local own_before
     own_before=$(cpu_ns "$pid")
@@ -64,6 +64,7 @@ measure() {
     kill "$watcher"
     wait "$watcher" 2>/dev/null || true
     seen=$(tail -1 "$WORK/seen.txt")
+    [ -z "${SHOTS:-}" ] || cp "$WORK/seen.txt" "$SHOTS/peer-$name-seen.txt"
     awk -v n="$name" -v own="$own" -v x="$x" -v c="$per_9s" -v s="$seconds" -v m="$hwm" -v seen="$seen" \
         'BEGIN { k = seen > 0 ? seen : 1; printf "%s %.2f %.2f %d %.1f %d\n", n, own / k / 1e6, x / k / 1e6, seen, s * c / 9, m }'
 }

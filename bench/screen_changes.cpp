@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
             last = now;
             ++changes;
             if (verbose) {
-                std::printf("change %ld\n", changes);
+                timespec now_time{};
+                clock_gettime(CLOCK_MONOTONIC, &now_time);
+                std::printf("change %ld at %lld.%03ld s\n", changes, (long long)now_time.tv_sec,
+                            now_time.tv_nsec / 1000000);
                 std::fflush(stdout);
             }
         }
