@@ -1,13 +1,19 @@
 // The request channel driven through random sequences from a seed, over a real folder with the
 // faults of the field: a queue program that writes in place (open, write in pieces, close) or
 // writes and renames, requests replaced before they were taken, a folder that refuses renames
-// and deletes for a poll, a FIFO or a folder standing at the request's name for a while, and
-// the program killed at any step of a take and started again. After every step the rules are
-// checked: a request is taken whole, once, or replaced unread; nothing but requests and the
-// channel's own private names is ever renamed or deleted; and once the faults are over, every
-// request written has been taken or replaced: the channel never stops taking requests for good. A
-// failing seed is printed; it goes into kRegressionSeeds, which run first every time.
+// and deletes (and so writes) for a poll, a FIFO or a folder standing at the request's name for
+// a while, and the program killed at any step of a take, or while a call's sound plays, and
+// started again. Even seeds take board files (Take), odd ones calls as the announcer does
+// (TakeAndHold, CutDownTo after each sound, Release). After every step the rules are checked:
+// a request is taken whole, once, or replaced unread; a call's sound is played once, but the
+// one a kill cut and those whose claim could not be cut down (the folder refusing writes) may
+// come again; nothing but requests and the channel's own private names is ever renamed or
+// deleted; and once the faults are over, every request written has been taken or replaced, and
+// every sound of a call taken played (but a call read in place, which nothing holds, whose rest
+// a kill lost): the channel never stops taking requests for good. A failing seed is printed; it
+// goes into kRegressionSeeds, which run first every time.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +25,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/requests/dropped_file.h"
 #include "tests/support/as_nobody.h"
@@ -54,7 +62,9 @@ enum class Fate { Pending, Replaced, Taken };
 
 class Simulation {
   public:
-    explicit Simulation(std::uint32_t seed) : random_(seed) {}
+    // Odd seeds take calls as the announcer does (held, cut down after each sound, released),
+    // even ones board files (taken at once).
+    explicit Simulation(std::uint32_t seed) : random_(seed), calls_(seed % 2 == 1) {}
 
     // An empty text, or the first rule broken, with what led to it.
     std::string Run() {
@@ -75,7 +85,15 @@ class Simulation {
 
   private:
     int Roll(int sides) { return std::uniform_int_distribution<int>(0, sides - 1)(random_); }
-    void Note(const std::string& what) { log_ += "  " + what + "\n"; }
+    // A line of the log: requests by their first line.
+    void Note(std::string what) {
+        for (std::size_t at; (at = what.find("\r\n")) != std::string::npos;) {
+            const std::size_t next = what.find_first_not_of("\r\n", at);
+            const std::size_t line_end = what.find("\r\n", next == std::string::npos ? at : next);
+            what.erase(at, (line_end == std::string::npos ? what.size() : line_end) - at);
+        }
+        log_ += "  " + what + "\n";
+    }
     void Break(const std::string& rule) {
         if (broken_.empty()) {
             broken_ = rule;
@@ -119,7 +137,14 @@ class Simulation {
         }
     }
 
-    std::string NewRequest() { return "request " + std::to_string(++written_) + "\r\n"; }
+    // A board text, or a call of three sounds, each line unique: "request 4", or "r4 s1".
+    std::string NewRequest() {
+        const std::string number = std::to_string(++written_);
+        if (!calls_) {
+            return "request " + number + "\r\n";
+        }
+        return "r" + number + " s1\r\nr" + number + " s2\r\nr" + number + " s3\r\n";
+    }
 
     // What stands at the public name now, if it is a request we wrote whole.
     void ReplacingWhatIsThere() {
@@ -218,7 +243,11 @@ class Simulation {
              (kill_at_ ? ", killed at step " + std::to_string(int(*kill_at_)) : ""));
         try {
             if (channel_->Present()) {
-                Taken(channel_->Take());
+                if (calls_) {
+                    CarryOutCall(refusing);
+                } else {
+                    Taken(channel_->Take());
+                }
             }
         } catch (const Killed&) {
             // Whatever it had read never reached the caller: it is taken after the restart.
@@ -230,6 +259,67 @@ class Simulation {
         }
         kill_at_.reset();
         ::chmod(kFolder.c_str(), 0755);
+    }
+
+    // As the announcer: each sound played, then the claim cut down to the sounds after it; the
+    // call released after its last. The program may be killed while a sound plays: that sound
+    // may be heard again after the restart, no other.
+    void CarryOutCall(bool refusing) {
+        std::vector<std::string> sounds;
+        const std::string call = channel_->TakeAndHold();
+        // Read in place (the folder refusing renames), a call is finished at once: nothing holds
+        // its rest, which a kill then loses (the folder will not let anything be written).
+        const bool held = channel_->Current() == DroppedFile::State::Claimed;
+        for (std::size_t at = 0; at < call.size();) {
+            const std::size_t end = call.find("\r\n", at);
+            sounds.push_back(call.substr(at, end - at));
+            at = end == std::string::npos ? call.size() : end + 2;
+        }
+        Note("took a call of " + std::to_string(sounds.size()) + " sounds, from " +
+             (sounds.empty() ? "nothing" : sounds.front()));
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            Played(sounds[i]);
+            if (refusing) {
+                // The claim cannot be cut down in a folder that refuses writes (it keeps what it
+                // had): after a kill, this sound comes again.
+                may_come_again_.insert(sounds[i]);
+            }
+            if (Roll(20) == 0) {
+                in_progress_ = sounds[i];
+                if (!held) {
+                    rest_lost_.insert(sounds[i].substr(0, sounds[i].find(' ')));
+                }
+                Note("killed while " + sounds[i] + " played");
+                throw Killed{};
+            }
+            std::string rest;
+            for (std::size_t j = i + 1; j < sounds.size(); ++j) {
+                rest += sounds[j] + "\r\n";
+            }
+            channel_->CutDownTo(rest);
+        }
+        channel_->Release();
+    }
+
+    void Played(const std::string& sound) {
+        const std::string request = sound.substr(1, sound.find(' ') - 1);
+        const std::string call =
+            "r" + request + " s1\r\nr" + request + " s2\r\nr" + request + " s3\r\n";
+        const auto fate = fates_.find(call);
+        if (fate == fates_.end()) {
+            Break("played \"" + sound + "\", of no call written");
+            return;
+        }
+        const auto again = may_come_again_.find(sound);
+        const bool allowed =
+            sound == std::exchange(in_progress_, "") || again != may_come_again_.end();
+        if (again != may_come_again_.end()) {
+            may_come_again_.erase(again);
+        }
+        if (!played_.insert(sound).second && !allowed) {
+            Break("played \"" + sound + "\" twice");
+        }
+        fate->second = Fate::Taken;
     }
 
     void Taken(const std::string& content) {
@@ -281,15 +371,31 @@ class Simulation {
             clock_.Advance(platform::kQuietMillis);
             try {
                 if (channel_->Present()) {
-                    Taken(channel_->Take());
+                    if (calls_) {
+                        CarryOutCall(false);
+                    } else {
+                        Taken(channel_->Take());
+                    }
                 }
             } catch (const platform::FileError&) {
+            } catch (const Killed&) {
+                channel_.reset();
+                Start();
             }
             Check();
         }
         for (const auto& [request, fate] : fates_) {
             if (fate == Fate::Pending) {
                 Break("\"" + request.substr(0, request.size() - 2) + "\" was never taken");
+            }
+            if (calls_ && fate == Fate::Taken &&
+                rest_lost_.count(request.substr(0, request.find(' '))) == 0) {
+                for (const std::string sound : {" s1", " s2", " s3"}) {
+                    const std::string name = request.substr(0, request.find(' ')) + sound;
+                    if (played_.count(name) == 0) {
+                        Break("\"" + name + "\" of a call taken was never played");
+                    }
+                }
             }
         }
         if (std::filesystem::exists(kRequest) || std::filesystem::exists(kClaim)) {
@@ -298,6 +404,14 @@ class Simulation {
     }
 
     std::mt19937 random_;
+    const bool calls_;
+    std::set<std::string> played_;
+    // Sounds played while their claim could not be cut down.
+    std::multiset<std::string> may_come_again_;
+    // Calls read in place whose rest a kill lost ("r8").
+    std::set<std::string> rest_lost_;
+    // The sound that was playing when the program was killed.
+    std::string in_progress_;
     platform::ManualClock clock_;
     std::unique_ptr<DroppedFile> channel_;
     std::optional<TakeStep> kill_at_;
@@ -333,8 +447,31 @@ bool RunSeeds() {
     return true;
 }
 
+// A scratch folder in memory where there is one: the channel syncs what it holds, and a disk's
+// syncs would make the thousands of runs take minutes.
+class MemoryFolder {
+  public:
+    MemoryFolder() {
+        std::string pattern =
+            std::filesystem::is_directory("/dev/shm")
+                ? "/dev/shm/infoscreen-simulation-XXXXXX"
+                : std::filesystem::temp_directory_path().string() + "/infoscreen-simulation-XXXXXX";
+        path_ = ::mkdtemp(pattern.data());
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~MemoryFolder() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+  private:
+    std::filesystem::path path_, previous_;
+};
+
 TEST(ChannelSimulation, EveryRequestTakenOnceOrReplacedAndNothingElseMoved) {
-    testing_support::TempDir dir;
+    MemoryFolder dir;
     if (::geteuid() != 0) {
         EXPECT_TRUE(RunSeeds());
         return;
