@@ -57,12 +57,13 @@ measure() {
     fi
     own=$(($(cpu_ns "$pid") - own_before))
     local x=$(($(cpu_ns "$XVFB_PID") - x_before))
+    # The changes seen over the same seconds as the CPU time.
+    kill "$watcher"
+    wait "$watcher" 2>/dev/null || true
     hwm=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
     [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/peer-$name.png"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    kill "$watcher"
-    wait "$watcher" 2>/dev/null || true
     seen=$(tail -1 "$WORK/seen.txt")
     [ -z "${SHOTS:-}" ] || cp "$WORK/seen.txt" "$SHOTS/peer-$name-seen.txt"
     awk -v n="$name" -v own="$own" -v x="$x" -v c="$per_9s" -v s="$seconds" -v m="$hwm" -v seen="$seen" \
