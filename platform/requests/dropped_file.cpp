@@ -244,7 +244,7 @@ DroppedFile::ClaimOutcome DroppedFile::ClaimOpened(const OpenFile& file) {
         throw FileError("The request went away before it could be taken");
     }
     if (!FolderRefusesRename(errno)) {
-        throw FileError(SystemErrorText(errno));
+        throw SystemError::FromSyscall("rename", errno);
     }
     return ClaimOutcome::InPlace;
 }
@@ -317,7 +317,7 @@ void DroppedFile::Release() {
         return;
     }
     const std::optional<FileIdentity> claimed = IdentityOf(claim_.Path());
-    if (!claim_.Delete()) {
+    if (claim_.Delete() == HeldClaim::Deleted::Refused) {
         // Carried out, but the folder keeps it: it is the kept file now, never carried out
         // again (after a restart neither), and its delete is retried at each poll.
         if (claimed) {

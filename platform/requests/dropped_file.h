@@ -103,13 +103,13 @@ class DroppedFile {
     // counts only once it has been quiet for kQuietMillis. While Kept, tries the delete again
     // (claimed first, so that a newer file that replaced it meanwhile is never deleted unread):
     // a queue program that waits for the file to go sees it go once the folder lets us.
-    bool Present();
+    [[nodiscard]] bool Present();
     // Watches the request's folder (FolderWatch): `on_change` is called, from the watch's thread,
     // when a request may have come.
     void WatchFolder(std::function<void()> on_change);
     // After a poll: true when the polls may rest until a change, as the folder is watched and
     // there is nothing to look at: Idle, with nothing at the public name.
-    bool MayRest();
+    [[nodiscard]] bool MayRest();
     // On a network folder, each poll first asks whether the folder answers (FolderProbe), so
     // that a file server that went away holds no poll up; this probe asks in its place (tests).
     void ProbeFolderWith(std::unique_ptr<FolderProbe> probe) { probe_ = std::move(probe); }

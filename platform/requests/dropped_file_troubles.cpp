@@ -16,7 +16,7 @@ namespace {
 // RenameIfFree, where a folder that refuses is one more reason why not.
 bool MovedIfFree(const std::string& from, const std::string& to) {
     try {
-        return RenameIfFree(from, to);
+        return RenameIfFree(from, to) == RenameOutcome::Renamed;
     } catch (const FileError&) {
         return false;
     }
@@ -27,7 +27,7 @@ bool MovedIfFree(const std::string& from, const std::string& to) {
 // stands there. Throws FileError when the folder refuses.
 bool MovedToPrivateName(const std::string& from, const std::string& to) {
     try {
-        return RenameIfFree(from, to);
+        return RenameIfFree(from, to) == RenameOutcome::Renamed;
     } catch (const NoReplaceUnsupported&) {
         if (AnythingAt(to)) {
             return false;
@@ -36,7 +36,7 @@ bool MovedToPrivateName(const std::string& from, const std::string& to) {
             if (errno == ENOENT) {
                 return false;
             }
-            throw FileError(SystemErrorText(errno));
+            throw SystemError::FromSyscall("rename", errno);
         }
         return true;
     }
@@ -69,7 +69,7 @@ bool DroppedFile::ClaimHeldTooLong() {
 
 void DroppedFile::SetAside(const std::string& reason) {
     troubles_.Clear();
-    if (aside_.Put(claim_.Path(), reason)) {
+    if (aside_.Put(claim_.Path(), reason) == SetAsidePlace::Outcome::Gone) {
         Settle();
         ++tally_.set_aside;
     }
@@ -156,7 +156,7 @@ void DroppedFile::DeleteKeptClaim() {
     // While the folder refuses, it stays the kept file, in the record too: never carried out
     // again, and deleted at a later look; a newer request at the public name replaces it when
     // it is claimed.
-    if (claim_.Delete()) {
+    if (claim_.Delete() == HeldClaim::Deleted::Yes) {
         Forget();
         Settle();
     }

@@ -38,7 +38,7 @@ void HeldClaim::CutDownTo(std::string_view rest) {
     }
 }
 
-bool HeldClaim::Delete() {
+HeldClaim::Deleted HeldClaim::Delete() {
     held_ = false;
     std::string failure;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
@@ -51,13 +51,13 @@ bool HeldClaim::Delete() {
     if (!failure.empty()) {
         delete_failure_.Failed("cannot delete \"" + path_ + "\" (" + failure +
                                "); retried, and it is not carried out again");
-        return false;
+        return Deleted::Refused;
     }
     delete_failure_.Succeeded();
     // Until the folder is on the disk, a power cut could bring the claim back.
     folder_behind_ = true;
     SyncFolder();
-    return true;
+    return Deleted::Yes;
 }
 
 void HeldClaim::SyncFolder() {

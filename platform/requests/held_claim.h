@@ -29,10 +29,10 @@ class HeldClaim {
     void CutDownTo(std::string_view rest);
     // No longer held, whatever becomes of the file.
     void Drop() { held_ = false; }
-    // Deletes the claim (none there counts as deleted) and syncs its folder. False when the
-    // delete failed (logged once until a delete succeeds); a failed sync is retried by
-    // SyncFolder.
-    bool Delete();
+    // Deletes the claim (none there counts as deleted) and syncs its folder; the folder may
+    // refuse (logged once until a delete succeeds). A failed sync is retried by SyncFolder.
+    enum class Deleted { Yes, Refused };
+    [[nodiscard]] Deleted Delete();
     // True while a delete is not yet on the disk.
     bool FolderBehind() const { return folder_behind_; }
     // Syncs the folder; a failure is logged once and left for the next call.

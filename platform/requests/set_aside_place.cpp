@@ -14,7 +14,8 @@ namespace platform {
 SetAsidePlace::SetAsidePlace(const std::string& public_path)
     : path_(HiddenNameBeside(public_path, ".infoscreen-refused")) {}
 
-bool SetAsidePlace::Put(const std::string& claim_path, const std::string& reason) const {
+SetAsidePlace::Outcome SetAsidePlace::Put(const std::string& claim_path,
+                                          const std::string& reason) const {
     bool moved = ::rename(claim_path.c_str(), path_.c_str()) == 0;
     if (!moved && (errno == EISDIR || errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST)) {
         // A folder meets what was set aside before (or the other way round): the older one goes.
@@ -24,10 +25,10 @@ bool SetAsidePlace::Put(const std::string& claim_path, const std::string& reason
     }
     if (moved || ::unlink(claim_path.c_str()) == 0 || errno == ENOENT) {
         LogLine("set a request aside as \"" + path_ + "\": " + reason);
-        return true;
+        return Outcome::Gone;
     }
     LogLine("cannot set the request \"" + claim_path + "\" aside: " + SystemErrorText(errno));
-    return false;
+    return Outcome::Refused;
 }
 
 }  // namespace platform

@@ -15,9 +15,10 @@ class SetAsidePlace {
     const std::string& Path() const { return path_; }
 
     // Moves what stands at `claim_path` here, replacing what was set aside before, and logs one
-    // line with the reason. Where the folder will not let it move, it is deleted instead. False
-    // (logged) when it can be neither moved nor deleted; true also when it had gone already.
-    bool Put(const std::string& claim_path, const std::string& reason) const;
+    // line with the reason. Where the folder will not let it move, it is deleted instead. Gone
+    // also when it had gone already; Refused (logged) when it can be neither moved nor deleted.
+    enum class Outcome { Gone, Refused };
+    [[nodiscard]] Outcome Put(const std::string& claim_path, const std::string& reason) const;
 
   private:
     std::string path_;

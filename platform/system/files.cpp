@@ -20,6 +20,13 @@
 
 namespace platform {
 
+SystemError::SystemError(std::string_view call, int error_number)
+    : FileError(SystemErrorText(error_number)), call_(call), error_number_(error_number) {}
+
+SystemError SystemError::FromSyscall(std::string_view call, int error_number) {
+    return SystemError(call, error_number);
+}
+
 FileInUse::FileInUse() : FileError("The file is open for writing by another program") {}
 
 NoReplaceUnsupported::NoReplaceUnsupported()
@@ -88,14 +95,15 @@ namespace {
 // Written beneath the throwing writers: an error number, 0, or kNoRegularFile.
 constexpr int kNoRegularFile = -1;
 
-void ThrowIfFailed(int error) {
+// `what`: the step that failed, for the error's call ("write a new file", "unlink").
+void ThrowIfFailed(std::string_view what, int error) {
     if (error == kNoRegularFile) {
         throw NotRegularFile(
             "it, or its temporary beside it, is no regular file; only a regular file is ever "
             "replaced");
     }
     if (error != 0) {
-        throw FileError(SystemErrorText(error));
+        throw SystemError::FromSyscall(what, error);
     }
 }
 
@@ -184,11 +192,11 @@ int Replace(const std::string& path, std::string_view content, Durability durabi
 }  // namespace
 
 void WriteNewFile(const std::string& path, std::string_view content, Durability durability) {
-    ThrowIfFailed(WriteNew(path, content, durability));
+    ThrowIfFailed("write a new file", WriteNew(path, content, durability));
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view content, Durability durability) {
-    ThrowIfFailed(Replace(path, content, durability));
+    ThrowIfFailed("replace a file whole", Replace(path, content, durability));
 }
 
 void WriteRecordFile(const std::string& path, std::string_view content) {
@@ -198,39 +206,41 @@ void WriteRecordFile(const std::string& path, std::string_view content) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         error = Replace(path, content, Durability::PowerCut);
     }
-    ThrowIfFailed(error);
+    ThrowIfFailed("write a record", error);
 }
 
 void RemoveRecordFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        ThrowIfFailed(errno);
+        ThrowIfFailed("unlink", errno);
     }
     // Synced even when the record was gone already: a removal retried after a failed sync. No
     // folder: nothing to sync.
     const int error = SyncFolder(path);
-    ThrowIfFailed(error == ENOENT ? 0 : error);
+    ThrowIfFailed("fsync a folder", error == ENOENT ? 0 : error);
 }
 
 void SyncFolderOf(const std::string& path) {
-    ThrowIfFailed(SyncFolder(path));
+    ThrowIfFailed("fsync a folder", SyncFolder(path));
 }
 
-bool RenameIfFree(const std::string& from, const std::string& to) {
+RenameOutcome RenameIfFree(const std::string& from, const std::string& to) {
     if (PretendingNoReplaceRefused()) {
         throw NoReplaceUnsupported();
     }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
+        return RenameOutcome::Renamed;
     }
-    if (errno == EEXIST || errno == ENOENT) {
-        return false;
+    if (errno == EEXIST) {
+        return RenameOutcome::SomethingAtTarget;
+    }
+    if (errno == ENOENT) {
+        return RenameOutcome::NothingToRename;
     }
     // NFS refuses the flag with EINVAL; a FUSE file system without it, with EINVAL or ENOSYS.
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
         throw NoReplaceUnsupported();
     }
-    ThrowIfFailed(errno);
-    return false;
+    throw SystemError::FromSyscall("renameat2", errno);
 }
 
 std::string ReadSharedFile(const std::string& path, ReadLimit limit, WriterCheck check) {

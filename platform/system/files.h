@@ -20,6 +20,20 @@ class FileInUse : public FileError {
     FileInUse();
 };
 
+// A call to the operating system failed, with the call and its errno; what() is the system's own
+// description of the error ("No space left on device"), as an error report shows it.
+class SystemError : public FileError {
+  public:
+    [[nodiscard]] static SystemError FromSyscall(std::string_view call, int error_number);
+    const std::string& Call() const { return call_; }
+    int ErrorNumber() const { return error_number_; }
+
+  private:
+    SystemError(std::string_view call, int error_number);
+    std::string call_;
+    int error_number_;
+};
+
 // The reader gave up the read itself (it no longer wanted the file).
 class ReadAbandoned : public FileError {
   public:
@@ -118,11 +132,12 @@ class NoReplaceUnsupported : public FileError {
     NoReplaceUnsupported();
 };
 
+// What a rename that never replaces found.
+enum class RenameOutcome { Renamed, SomethingAtTarget, NothingToRename };
 // Renames `from` to `to` only while `to` names nothing: whatever stands there (a newer request)
-// is never replaced. False when something stands at `to` or nothing at `from`; throws
-// NoReplaceUnsupported where the file system cannot promise that, FileError when the folder
-// refuses (a read-only share, no permission).
-bool RenameIfFree(const std::string& from, const std::string& to);
+// is never replaced. Throws NoReplaceUnsupported where the file system cannot promise that,
+// SystemError when the folder refuses (a read-only share, no permission).
+[[nodiscard]] RenameOutcome RenameIfFree(const std::string& from, const std::string& to);
 
 // How a reader makes sure no writer is still at work on a file.
 enum class WriterCheck {

@@ -62,13 +62,13 @@ OpenFile::OpenFile(const std::string& path, ReadLimit limit, WriterCheck check) 
         throw FileUnreadable(SystemErrorText(errno));
     }
     if (descriptor_ < 0) {
-        throw FileError(SystemErrorText(errno));
+        throw SystemError::FromSyscall("open", errno);
     }
     struct stat info {};
     if (::fstat(descriptor_, &info) != 0) {
         int error = errno;
         ::close(descriptor_);
-        throw FileError(SystemErrorText(error));
+        throw SystemError::FromSyscall("fstat", error);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(descriptor_);
@@ -141,7 +141,7 @@ void OpenFile::ReadInto(Buffer& content, const std::atomic<bool>* cancel) {
             if (errno == EINTR) {
                 continue;
             }
-            throw FileError(SystemErrorText(errno));
+            throw SystemError::FromSyscall("pread", errno);
         }
         if (got == 0) {
             break;
@@ -189,7 +189,7 @@ FileIdentity OpenFile::CurrentIdentity() const {
 
 void OpenFile::Sync() const {
     if (::fsync(descriptor_) != 0) {
-        throw FileError(SystemErrorText(errno));
+        throw SystemError::FromSyscall("fsync", errno);
     }
 }
 

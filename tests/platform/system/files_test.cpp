@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -58,8 +60,11 @@ TEST(Files, OpenErrorsCarryTheSystemsReason) {
     try {
         platform::ReadSharedFile("missing.txt", kSettingsLimit);
         FAIL();
-    } catch (const platform::FileError& error) {
+    } catch (const platform::SystemError& error) {
+        // The report shows the system's text alone; the call and its errno go with it.
         EXPECT_EQ(std::string(error.what()), "No such file or directory");
+        EXPECT_EQ(error.Call(), "open");
+        EXPECT_EQ(error.ErrorNumber(), ENOENT);
     }
 }
 
