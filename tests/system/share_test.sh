@@ -112,6 +112,43 @@ in_pieces() {
     echo "$name: a board file written in two pieces $pause s apart, taken whole"
 }
 
+# A slide copied slowly in place into $1 (64 KiB every 100 ms, held open: through the share, or
+# on the server's side of a mount): every screenshot meanwhile shows a whole picture, and the
+# new slide is on screen at a turn after the copy. $2 names the case.
+screen() {
+    python3 "$HERE/vm_control.py" screendump "$WORK/qmp.sock" "$WORK/screen.ppm" &&
+        convert "$WORK/screen.ppm" "$WORK/screen.png"
+}
+magenta() { near "${1:0:6}" c000c0; }
+# True once the copied slide is on screen whole; fails on half of it (magenta over grey).
+copied_slide_whole() {
+    screen || return 1
+    local top bottom width height
+    read -r width height < <(identify -format '%w %h\n' "$WORK/screen.png")
+    # The mean of a patch: the slide is noisy, grey is not.
+    patch() {
+        convert "$WORK/screen.png" -crop "64x16+$((width / 2 - 32))+$1" +repage -resize '1x1!' \
+            -format '%[hex:p{0,0}]' info: | tr 'A-F' 'a-f'
+    }
+    top=$(patch 45) bottom=$(patch $((height - 80)))
+    shots=$((shots + 1))
+    if magenta "$top" && ! magenta "$bottom"; then
+        cp "$WORK/screen.png" /tmp/infoscreen-share-half-slide.png
+        fail "half of the copied slide on screen: top $top, bottom $bottom (/tmp/infoscreen-share-half-slide.png)"
+    fi
+    magenta "$top"
+}
+slide_copied() {
+    local folder=$1 name=$2 copier
+    shots=0
+    in_vm "bash /mnt/slide_copy.sh $folder" >"$WORK/slide.txt" 2>&1 &
+    copier=$!
+    while kill -0 "$copier" 2>/dev/null; do copied_slide_whole || true; done
+    wait "$copier" || fail "$name: the slide copied: $(tail -3 "$WORK/slide.txt")"
+    wait_for copied_slide_whole 120 || fail "$name: the copied slide never showed"
+    echo "$name: $(tail -1 "$WORK/slide.txt"); on screen whole at its turn, never half in $shots screenshots"
+}
+
 # 1. The site folder shared for the queue PC.
 restart_with /var/lib/infoscreen
 out=$(in_vm "infoscreen-share on </mnt/password") || fail "infoscreen-share on: $out"
@@ -139,41 +176,7 @@ in_vm "smbclient -A /mnt/smbclient.auth //127.0.0.1/infoscreen -d 10 -c ls 2>&1 
 ! in_vm "ln -s /etc /media/share/etc-link 2>/dev/null" || fail "a symbolic link was made through the share"
 in_vm "test ! -L /var/lib/infoscreen/etc-link" || fail "a symbolic link stands in the site folder"
 echo "the share: signing demanded, nothing listed or reachable without the password, no other share, smbclient's session encrypted, no symbolic link made"
-# A slide copied slowly in place through the share (64 KiB every 100 ms, held open): every
-# thumbnail of the screen meanwhile shows a whole picture, and the new slide is on screen at a
-# turn after the copy.
-screen() {
-    python3 "$HERE/vm_control.py" screendump "$WORK/qmp.sock" "$WORK/screen.ppm" &&
-        convert "$WORK/screen.ppm" "$WORK/screen.png"
-}
-magenta() { near "${1:0:6}" c000c0; }
-shots=0
-# True once the copied slide is on screen whole; fails on half of it (magenta over grey).
-copied_slide_whole() {
-    screen || return 1
-    local top bottom width height
-    read -r width height < <(identify -format '%w %h\n' "$WORK/screen.png")
-    # The mean of a patch: the slide is noisy, grey is not.
-    patch() {
-        convert "$WORK/screen.png" -crop "64x16+$((width / 2 - 32))+$1" +repage -resize '1x1!' \
-            -format '%[hex:p{0,0}]' info: | tr 'A-F' 'a-f'
-    }
-    top=$(patch 45) bottom=$(patch $((height - 80)))
-    shots=$((shots + 1))
-    if magenta "$top" && ! magenta "$bottom"; then
-        cp "$WORK/screen.png" /tmp/infoscreen-share-half-slide.png
-        fail "half of the copied slide on screen: top $top, bottom $bottom (/tmp/infoscreen-share-half-slide.png)"
-    fi
-    magenta "$top"
-}
-in_vm "bash /mnt/slide_copy.sh /media/share/img" >"$WORK/slide.txt" 2>&1 &
-copier=$!
-while kill -0 "$copier" 2>/dev/null; do copied_slide_whole || true; done
-wait "$copier" || fail "the slide copied through the share: $(tail -3 "$WORK/slide.txt")"
-wait_for copied_slide_whole 120 || fail "the slide copied through the share never showed"
-echo "$(tail -1 "$WORK/slide.txt"); on screen whole at its turn, never half in $shots screenshots"
-journal | grep -q 'the slide "img/04-new.jpg" is skipped until it can be shown' ||
-    echo "(its turn did not come while it was copied)"
+slide_copied /media/share/img share
 run_writer board /media/share /var/lib/infoscreen vivod.txt 20
 run_writer call /media/share/calls /var/lib/infoscreen/calls call.txt 10 "$call_plays"
 before=$(metric "$board_taken")
@@ -204,6 +207,7 @@ on_a_mount() {
     run_writer call "$server/calls" "$server/calls" call.txt 4 "$call_plays"
     # On the server, where the display sees no writer: a pause shorter than the quiet time.
     in_pieces "$server/vivod.txt" "$server/vivod.txt" 0.1 "$name"
+    slide_copied "$server/img" "$name"
     in_vm "chattr +a $server $server/calls"
     before=$(metric "$call_taken")
     board_before=$(metric "$board_taken")

@@ -14,4 +14,4 @@ with open(sys.argv[1], "wb") as out:
         out.flush()
         time.sleep(0.1)
 PY
-echo "a slide of $(stat -c %s /mnt/big.jpg) bytes copied in place through the share in $((($(date +%s%N) - start) / 1000000)) ms"
+echo "a slide of $(stat -c %s /mnt/big.jpg) bytes copied in place in $((($(date +%s%N) - start) / 1000000)) ms"
