@@ -69,8 +69,8 @@ TEST_F(SiteSlides, TheRotationFollowsTheFolder) {
         {35000, kBlue},
         {45000, kBlue},  // the last one stays for a second interval
         {55000, kRed}};
-    for (const auto& [when, color] : expected) {
-        At(when, [&, when, color] { EXPECT_TRUE(Shows(color)) << "at " << when; });
+    for (const auto& due : expected) {
+        At(due.first, [&, due] { EXPECT_TRUE(Shows(due.second)) << "at " << due.first; });
     }
     // Removed before its turn: the rotation goes on with the one after it.
     At(56000, [&] { std::filesystem::remove("img/b.jpg"); });
