@@ -102,7 +102,7 @@ follow_the_folder() {
     # Deleted: out of the rotation; renamed: in under its new name.
     rm "$site/img/b.jpg"
     mv "$site/img/c.jpg" "$site/img/e.jpg"
-    watch_while "sleep 4" 0
+    watch_while true 4
     ! grep -qE "^infoscreen: (Cannot open|JPEG error|Unknown picture)" "$WORK/app.log" ||
         fail "$where: an error report: $(cat "$WORK/app.log")"
     shows 0000e0 10 || fail "$where: the renamed slide never showed"

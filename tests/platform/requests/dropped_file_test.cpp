@@ -335,6 +335,32 @@ TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
         });
 }
 
+// A call in "box" and a state folder, both for the user nobody to write.
+void MakeCallFolders(const std::string& call) {
+    WriteFile("box/call.txt", call);
+    std::filesystem::create_directory("state");
+    ::chmod(".", 0755);
+    ::chmod("box", 0777);
+    ::chmod("state", 0777);
+}
+
+// The channel of "box/call.txt" as a start makes it, with its records in "state".
+std::unique_ptr<DroppedFile> Started(platform::ManualClock& clock) {
+    auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
+    file->RecordKeptFilesIn("state");
+    return file;
+}
+
+// Another user's file has no lease: it is taken once it has been quiet.
+std::string TakeAndHoldOnceQuiet(DroppedFile& file, platform::ManualClock& clock) {
+    try {
+        return file.TakeAndHold();
+    } catch (const platform::FileInUse&) {
+        clock.Advance(platform::kQuietMillis);
+        return file.TakeAndHold();
+    }
+}
+
 // A call carried out whose claim the folder then will not let go (a share gone read-only, an
 // append-only folder): it is not played again, not at the next look nor after a restart, and
 // it goes once the folder lets it.
@@ -343,37 +369,22 @@ TEST(DroppedFile, AClaimThatCannotBeDeletedIsNeverCarriedOutAgain) {
         GTEST_SKIP() << "needs root to play two users";
     }
     TempDir dir;
-    WriteFile("box/call.txt", "1\r\n2\r\n");
-    std::filesystem::create_directory("state");
-    ::chmod(".", 0755);
-    ::chmod("box", 0777);
-    ::chmod("state", 0777);
-    auto started = [](platform::ManualClock& clock) {
-        auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
-        file->RecordKeptFilesIn("state");
-        return file;
-    };
+    MakeCallFolders("1\r\n2\r\n");
     AsNobody(
         [&](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
-            auto file = started(clock);
-            std::string taken;
-            try {
-                taken = file->TakeAndHold();
-            } catch (const platform::FileInUse&) {  // another user's file: no lease
-                clock.Advance(platform::kQuietMillis);
-                taken = file->TakeAndHold();
-            }
+            auto file = Started(clock);
+            const std::string taken = TakeAndHoldOnceQuiet(*file, clock);
             bool ok = taken == "1\r\n2\r\n" && halfway();  // the folder refuses deletes now
             file->Release();
             ok = ok && !file->Present() && !file->Present();
-            return ok && !started(clock)->Present();
+            return ok && !Started(clock)->Present();
         },
         [] { ::chmod("box", 0555); });
     ::chmod("box", 0777);
     EXPECT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
     platform::ManualClock clock;
-    EXPECT_FALSE(started(clock)->Present());
+    EXPECT_FALSE(Started(clock)->Present());
     EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
     EXPECT_FALSE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
 }
@@ -386,27 +397,12 @@ TEST(DroppedFile, AFifoThatComesAndGoesNeverBringsACarriedOutCallBack) {
         GTEST_SKIP() << "needs root to play two users";
     }
     TempDir dir;
-    WriteFile("box/call.txt", "1\r\n2\r\n");
-    std::filesystem::create_directory("state");
-    ::chmod(".", 0755);
-    ::chmod("box", 0777);
-    ::chmod("state", 0777);
-    auto started = [](platform::ManualClock& clock) {
-        auto file = std::make_unique<DroppedFile>("box/call.txt", kCallFileLimit, clock);
-        file->RecordKeptFilesIn("state");
-        return file;
-    };
+    MakeCallFolders("1\r\n2\r\n");
     AsNobody(
         [&](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
-            auto file = started(clock);
-            std::string taken;
-            try {
-                taken = file->TakeAndHold();
-            } catch (const platform::FileInUse&) {  // another user's file: no lease
-                clock.Advance(platform::kQuietMillis);
-                taken = file->TakeAndHold();
-            }
+            auto file = Started(clock);
+            const std::string taken = TakeAndHoldOnceQuiet(*file, clock);
             bool ok = taken == "1\r\n2\r\n" && halfway();  // deletes refused from now on
             file->Release();
             ok = ok && !file->Present() && halfway();  // a FIFO at the public name
@@ -420,7 +416,7 @@ TEST(DroppedFile, AFifoThatComesAndGoesNeverBringsACarriedOutCallBack) {
     ASSERT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
     EXPECT_TRUE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
     platform::ManualClock clock;
-    EXPECT_FALSE(started(clock)->Present()) << "the call that played is taken again";
+    EXPECT_FALSE(Started(clock)->Present()) << "the call that played is taken again";
     EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
 }
 
