@@ -351,7 +351,18 @@ std::unique_ptr<DroppedFile> Started(platform::ManualClock& clock) {
     return file;
 }
 
-// Another user's file has no lease: it is taken once it has been quiet.
+// Another user's file has no lease: it is taken once it has been quiet ("not present" when
+// nothing is there then).
+std::string TakeOnceQuiet(DroppedFile& file, platform::ManualClock& clock) {
+    try {
+        return file.Take();
+    } catch (const platform::FileInUse&) {
+        clock.Advance(platform::kQuietMillis);
+        return file.Present() ? file.Take() : std::string("not present");
+    }
+}
+
+// The same for a take that holds the request.
 std::string TakeAndHoldOnceQuiet(DroppedFile& file, platform::ManualClock& clock) {
     try {
         return file.TakeAndHold();
@@ -489,14 +500,7 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
                 return file;
             };
             // Taken once quiet (no lease on another user's file), kept, recorded.
-            auto take = [&](DroppedFile& file) {
-                try {
-                    return file.Take();
-                } catch (const platform::FileInUse&) {
-                    clock.Advance(platform::kQuietMillis);
-                    return file.Present() ? file.Take() : std::string("not present");
-                }
-            };
+            auto take = [&](DroppedFile& file) { return TakeOnceQuiet(file, clock); };
             auto file = started();
             bool ok = take(*file) == "1" && records() == 1;
             file = started();
@@ -527,14 +531,7 @@ TEST(DroppedFile, AKeptFileWrittenAgainInPlaceIsANewRequest) {
         [&](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
             DroppedFile file("box/call.txt", kCallFileLimit, clock);
-            auto take = [&] {
-                try {
-                    return file.Take();
-                } catch (const platform::FileInUse&) {  // another user's file: no lease
-                    clock.Advance(platform::kQuietMillis);
-                    return file.Present() ? file.Take() : std::string("not present");
-                }
-            };
+            auto take = [&] { return TakeOnceQuiet(file, clock); };
             bool ok = take() == "1" && file.Current() == DroppedFile::State::Kept;
             clock.Advance(platform::kQuietMillis);
             ok = ok && !file.Present() && halfway();
