@@ -42,15 +42,19 @@ void CallAnnouncer::PlayAll() {
         return;
     }
     FollowCallFileName();
-    if (!call_file_ || !call_file_->Present()) {
+    if (!call_file_ || !call_file_->Poll()) {
         return;
     }
     // The call is held under its private name until its last sound has played, cut down to
     // what is left after each: whatever ends the program (a stop, a kill, a power cut), the
     // next start plays the rest, at most the sound that was playing again.
+    const platform::TakenRequest call = call_file_->TakeAndHold();
+    if (!call.Taken()) {
+        return;  // the writer is still at work, or nothing was there: the next poll
+    }
     toolkit::LineBuffer lines;
-    lines.SetText(call_file_->TakeAndHold());
-    const bool rest_of_earlier_run = call_file_->TakenFromEarlierRun();
+    lines.SetText(call.content);
+    const bool rest_of_earlier_run = call.from_earlier_run;
     const CallRun run = PlayLines(lines);
     if (rest_of_earlier_run) {
         platform::LogLine("the rest of a call taken before the restart: " +
@@ -143,7 +147,7 @@ bool CallAnnouncer::Play(const std::string& name) {
     }
     // A sound that no device plays takes no time; the pause after it still comes, so a call
     // keeps its pace while the device is away.
-    const platform::Millis length = sound_.Start(*path).value_or(0);
+    const platform::Millis length = sound_.Start(*path).length;
     const platform::Millis end = loop_.Now() + length;
     loop_.WaitWithoutTicks(end);
     if (loop_.Now() < end) {

@@ -45,7 +45,7 @@ BoardPoller::BoardPoller(DisplayMode& mode, const platform::Clock& clock,
 void BoardPoller::Poll() {
     record_.RetryFailed();
     try {
-        if (board_file_.Present()) {
+        if (board_file_.Poll()) {
             ShowBoardFile();
         }
     } catch (const std::exception&) {
@@ -62,7 +62,7 @@ void BoardPoller::ShowBoardFile() {
         // still counted from the record).
         BoardRequest request;
         platform::Millis since = text_since_;
-        board_file_.Take([&](const std::string& file) {
+        const platform::TakenRequest taken = board_file_.Take([&](const std::string& file) {
             request = ParseBoardFile(file);
             if (request.back_to_slides) {
                 record_.Clear();
@@ -73,6 +73,9 @@ void BoardPoller::ShowBoardFile() {
             }
             record_.Record(file, since);
         });
+        if (!taken.Taken()) {
+            return;  // the writer is still at work, or nothing was there: the next poll
+        }
         earlier_text_.reset();
         if (request.back_to_slides) {
             mode_.EnterSlides();

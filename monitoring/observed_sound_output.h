@@ -23,14 +23,14 @@ class ObservedSoundOutput final : public platform::SoundOutput {
     // Whether the last sound was played by a device; true before the first.
     bool DeviceUp() const { return device_up_; }
 
-    std::optional<platform::Millis> Start(const std::string& name) override {
-        const std::optional<platform::Millis> length = inner_.Start(name);
-        device_up_ = length.has_value();
+    platform::SoundStart Start(const std::string& name) override {
+        const platform::SoundStart started = inner_.Start(name);
+        device_up_ = started.Heard();
         ++(device_up_ ? played_ : failures_);
         if (on_start_) {
             on_start_();
         }
-        return length;
+        return started;
     }
     void Finish() override { inner_.Finish(); }
     void Cut() override { inner_.Cut(); }

@@ -37,6 +37,9 @@ class FolderWatch {
     bool Watching();
     // True once for any change since the last call.
     bool TakeChanged() { return changed_.exchange(false); }
+    // Whether a change came since the last ClearChanged (or TakeChanged), without taking it.
+    bool Changed() const { return changed_; }
+    void ClearChanged() { changed_ = false; }
     // Reads what the kernel has already queued on the calling thread, at once (tests on
     // virtual time, where the thread's work takes no time).
     void Drain();

@@ -285,7 +285,7 @@ double SdlSoundOutput::DurationOf(const std::vector<std::uint8_t>& bytes) {
     return seconds;
 }
 
-std::optional<Millis> SdlSoundOutput::Start(const std::string& name) {
+SoundStart SdlSoundOutput::Start(const std::string& name) {
     Finish();
     if (!OpenDevice()) {
         return Unheard("no sound device opens");
@@ -299,7 +299,7 @@ std::optional<Millis> SdlSoundOutput::Start(const std::string& name) {
     }
     playing_ = chunk;
     if (Mix_PlayChannel(kChannel, chunk, 0) < 0) {
-        const std::optional<Millis> unheard = Unheard("the sound device refuses to play");
+        const SoundStart unheard = Unheard("the sound device refuses to play");
         Finish();
         return unheard;
     }
@@ -307,7 +307,7 @@ std::optional<Millis> SdlSoundOutput::Start(const std::string& name) {
         told_unheard_ = false;
         LogLine("the sound device plays again");
     }
-    return Millis(std::lround(SecondsOf(*chunk) * 1000.0));
+    return {SoundStart::Outcome::Playing, Millis(std::lround(SecondsOf(*chunk) * 1000.0))};
 }
 
 double SdlSoundOutput::SecondsOf(const Mix_Chunk& chunk) const {
@@ -315,13 +315,13 @@ double SdlSoundOutput::SecondsOf(const Mix_Chunk& chunk) const {
     return bytes_per_second > 0 ? chunk.alen / bytes_per_second : 0;
 }
 
-std::optional<Millis> SdlSoundOutput::Unheard(const std::string& what) {
+SoundStart SdlSoundOutput::Unheard(const std::string& what) {
     if (!told_unheard_) {
         told_unheard_ = true;
         LogLine(what + " (" + DeviceName() + "): " + SDL_GetError() +
                 "; calls go on unheard, and each tries the device again");
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string SdlSoundOutput::DeviceName() const {

@@ -29,7 +29,7 @@ class SdlSoundOutput final : public SoundOutput {
     SdlSoundOutput(const SdlSoundOutput&) = delete;
     SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
 
-    std::optional<Millis> Start(const std::string& name) override;
+    SoundStart Start(const std::string& name) override;
     void Finish() override;
     void Cut() override;
 
@@ -41,7 +41,7 @@ class SdlSoundOutput final : public SoundOutput {
     bool Refused(const std::string& reason);
     // A sound that no device plays: logged once for each outage, with the device and SDL's
     // reason, so a dead card leaves a trace without filling the journal at every call.
-    std::optional<Millis> Unheard(const std::string& what);
+    SoundStart Unheard(const std::string& what);
     // The device in use as a log line names it: the site's AUDIODEV, the one chosen where
     // ALSA's default refused, or the default.
     std::string DeviceName() const;

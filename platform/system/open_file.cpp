@@ -154,10 +154,6 @@ void OpenFile::ReadInto(Buffer& content, const std::atomic<bool>* cancel) {
     content.resize(filled);
 }
 
-void OpenFile::ReadAll(std::string& content) {
-    ReadInto(content, nullptr);
-}
-
 void OpenFile::ReadAll(std::vector<std::uint8_t>& content, const std::atomic<bool>* cancel) {
     ReadInto(content, cancel);
 }

@@ -57,11 +57,11 @@ class OpenFile {
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    // The whole content from the start, into `content` (its memory is reused). Throws
-    // FileError when the read fails or the file has grown past the limit.
-    void ReadAll(std::string& content);
-    std::string ReadAll();
-    // Also in steps of at most kReadStep bytes, and throws ReadAbandoned once *cancel is set.
+    // The whole content from the start. Throws FileError when the read fails or the file has
+    // grown past the limit.
+    [[nodiscard]] std::string ReadAll();
+    // The same into a picture's buffer, whose memory is reused, in steps of at most kReadStep
+    // bytes; throws ReadAbandoned once *cancel is set.
     void ReadAll(std::vector<std::uint8_t>& content, const std::atomic<bool>* cancel = nullptr);
     // False when a writer opened the file since we took it (the lease is being broken), or,
     // without a lease, when the file changed since it was opened.

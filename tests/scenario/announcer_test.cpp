@@ -98,8 +98,9 @@ TEST_P(AnnouncerStopped, WhatIsLeftOfTheRunIsHeldForTheNextStart) {
     display.reset();
     WriteFile("call.txt", "0\r\n");  // a newer call waits
     platform::DroppedFile next_start("call.txt", announcer::kCallFileLimit, clock);
-    EXPECT_EQ(next_start.TakeAndHold(), GetParam().rest);
-    EXPECT_TRUE(next_start.TakenFromEarlierRun());
+    const platform::TakenRequest rest = next_start.TakeAndHold();
+    EXPECT_EQ(rest.content, GetParam().rest);
+    EXPECT_TRUE(rest.from_earlier_run);
 }
 
 // The first sound plays from 1.0 to 1.5 s, its pause to 2.5 s.
@@ -113,7 +114,7 @@ TEST_F(Announcer, ARestLeftByAnEndedRunPlaysFirstAndIsSaid) {
         // An earlier run, killed after the first of three sounds.
         platform::DroppedFile earlier("call.txt", announcer::kCallFileLimit, clock);
         WriteFile("call.txt", "1\r\n2\r\n3\r\n");
-        earlier.TakeAndHold();
+        ASSERT_TRUE(earlier.TakeAndHold().Taken());
         earlier.CutDownTo("2\r\n3\r\n");
     }
     WriteFile("call.txt", "0\r\n");  // a newer call waits meanwhile

@@ -92,13 +92,13 @@ class FakeWindowSystem final : public platform::WindowSystem {
 class FakeSoundOutput final : public platform::SoundOutput {
   public:
     explicit FakeSoundOutput(platform::ManualClock& clock) : clock_(clock) {}
-    std::optional<platform::Millis> Start(const std::string& name) override {
+    platform::SoundStart Start(const std::string& name) override {
         played.emplace_back(name, clock_.Now());
         if (!device_up) {
-            return std::nullopt;
+            return {};
         }
         auto it = lengths.find(name);
-        return it == lengths.end() ? length : it->second;
+        return {platform::SoundStart::Outcome::Playing, it == lengths.end() ? length : it->second};
     }
     void Finish() override { finished.push_back(clock_.Now()); }
     void Cut() override { cut.push_back(clock_.Now()); }

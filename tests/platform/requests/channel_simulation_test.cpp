@@ -242,7 +242,7 @@ class Simulation {
         Note(std::string("poll") + (refusing ? ", the folder refusing renames and deletes" : "") +
              (kill_at_ ? ", killed at step " + std::to_string(int(*kill_at_)) : ""));
         try {
-            if (channel_->Present()) {
+            if (channel_->Poll()) {
                 if (calls_) {
                     CarryOutCall(refusing);
                 } else {
@@ -266,10 +266,14 @@ class Simulation {
     // may be heard again after the restart, no other.
     void CarryOutCall(bool refusing) {
         std::vector<std::string> sounds;
-        const std::string call = channel_->TakeAndHold();
+        const platform::TakenRequest taken = channel_->TakeAndHold();
+        if (!taken.Taken()) {
+            return;  // a writer still at work, nothing to take after all: the next poll
+        }
+        const std::string& call = taken.content;
         // Read in place (the folder refusing renames), a call is finished at once: nothing holds
         // its rest, which a kill then loses (the folder will not let anything be written).
-        const bool held = channel_->Current() == DroppedFile::State::Claimed;
+        const bool held = channel_->Current() == DroppedFile::State::Held;
         for (std::size_t at = 0; at < call.size();) {
             const std::size_t end = call.find("\r\n", at);
             sounds.push_back(call.substr(at, end - at));
@@ -322,7 +326,11 @@ class Simulation {
         fate->second = Fate::Taken;
     }
 
-    void Taken(const std::string& content) {
+    void Taken(const platform::TakenRequest& taken) {
+        if (!taken.Taken()) {
+            return;  // a writer still at work, nothing to take after all: the next poll
+        }
+        const std::string& content = taken.content;
         Note("took " + content.substr(0, content.find('\r')));
         const auto fate = fates_.find(content);
         if (fate == fates_.end()) {
@@ -370,7 +378,7 @@ class Simulation {
         for (int poll = 0; poll < 20 && broken_.empty(); ++poll) {
             clock_.Advance(platform::kQuietMillis);
             try {
-                if (channel_->Present()) {
+                if (channel_->Poll()) {
                     if (calls_) {
                         CarryOutCall(false);
                     } else {

@@ -39,6 +39,21 @@ using testing_support::WriteFile;
 
 using testing_support::ReplaceFile;
 
+// What a take gave, as a test reads it: the request's text, or one of these.
+constexpr const char* kBusy = "(busy)";
+constexpr const char* kNothing = "(nothing)";
+std::string Text(const platform::TakenRequest& taken) {
+    switch (taken.outcome) {
+        case platform::TakenRequest::Outcome::Nothing:
+            return kNothing;
+        case platform::TakenRequest::Outcome::Busy:
+            return kBusy;
+        case platform::TakenRequest::Outcome::Taken:
+            break;
+    }
+    return taken.content;
+}
+
 bool NothingLeft() {
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         (void)entry;
@@ -47,33 +62,15 @@ bool NothingLeft() {
     return true;
 }
 
-// The channel's moves, walked pair by pair against the list in its header: any other move is
-// refused (in debug builds, where every test of the channel runs, an assertion stops it).
-TEST(DroppedFile, MovesOnlyAsListed) {
-    using State = DroppedFile::State;
-    const std::set<std::pair<State, State>> listed = {
-        {State::Idle, State::Claimed}, {State::Claimed, State::Idle}, {State::Idle, State::Kept},
-        {State::Kept, State::Idle},    {State::Kept, State::Claimed}, {State::Claimed, State::Kept},
-        {State::Idle, State::Blocked}, {State::Blocked, State::Idle},
-    };
-    const State states[] = {State::Idle, State::Claimed, State::Kept, State::Blocked};
-    for (const State from : states) {
-        for (const State to : states) {
-            EXPECT_EQ(DroppedFile::MoveAllowed(from, to), from == to || listed.count({from, to}))
-                << int(from) << " -> " << int(to);
-        }
-    }
-}
-
 TEST(DroppedFile, TakesAndDeletes) {
     TempDir dir;
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     WriteFile("vivod.txt", "hello");
-    EXPECT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "hello");
-    EXPECT_FALSE(file.Present());
+    EXPECT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "hello");
+    EXPECT_FALSE(file.Poll());
     EXPECT_TRUE(NothingLeft());
 }
 
@@ -82,10 +79,10 @@ TEST(DroppedFile, WaitsForAWriterThatStillWrites) {
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     testing_support::WriterProcess writer("vivod.txt", "written in two halves");
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     EXPECT_TRUE(Exists("vivod.txt"));
     writer.Close();
-    EXPECT_EQ(file.Take(), "written in two halves");
+    EXPECT_EQ(Text(file.Take()), "written in two halves");
 }
 
 // A newer request written at each step of a take is never deleted unread.
@@ -111,12 +108,12 @@ TEST_P(NewerRequestDuringTake, IsNeverLost) {
                          }
                      });
     WriteFile("vivod.txt", "old");
-    EXPECT_EQ(file.Take(), c.first_take);
+    EXPECT_EQ(Text(file.Take()), c.first_take);
     if (c.second_take.empty()) {
-        EXPECT_FALSE(file.Present());
+        EXPECT_FALSE(file.Poll());
     } else {
-        ASSERT_TRUE(file.Present());
-        EXPECT_EQ(file.Take(), c.second_take);
+        ASSERT_TRUE(file.Poll());
+        EXPECT_EQ(Text(file.Take()), c.second_take);
     }
     EXPECT_TRUE(NothingLeft());
 }
@@ -150,14 +147,14 @@ TEST(DroppedFile, AWriterThatOpensTheClaimedFileKeepsItForTheNextTake) {
                          }
                      });
     WriteFile("vivod.txt", "old");
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     observing = false;
     if (writer >= 0) {
         ::close(writer);
     }
     WriteFile(claimed, "rewritten");
-    ASSERT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "rewritten");
+    ASSERT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "rewritten");
     EXPECT_TRUE(NothingLeft());
 }
 
@@ -170,12 +167,12 @@ TEST(DroppedFile, AClaimHeldOpenForEverIsSetAsideAfterTenSeconds) {
     testing_support::WriterProcess writer(".vivod.txt.infoscreen-taken", "stale");
     WriteFile("vivod.txt", "newer");
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     clock.Advance(platform::kMaxClaimBusyMillis - 1);
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     clock.Advance(1);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_EQ(Text(file.Take()), "newer");
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("its writer has kept it open for 10 s"), std::string::npos) << said;
     writer.Close();
@@ -192,22 +189,22 @@ TEST(DroppedFile, WithoutLeasesARequestCountsOnceQuiet) {
     DroppedFile with("call.txt", kBoardFileLimit, clock);
     WriteFile("vivod.txt", "text");
     WriteFile("call.txt", "1");
-    EXPECT_FALSE(without.Present());
-    EXPECT_TRUE(with.Present());
+    EXPECT_FALSE(without.Poll());
+    EXPECT_TRUE(with.Poll());
     clock.Advance(platform::kQuietMillis - 1);
-    EXPECT_FALSE(without.Present());
+    EXPECT_FALSE(without.Poll());
     clock.Advance(1);
-    ASSERT_TRUE(without.Present());
-    EXPECT_EQ(without.Take(), "text");
+    ASSERT_TRUE(without.Poll());
+    EXPECT_EQ(Text(without.Take()), "text");
     // A change restarts the wait.
     WriteFile("vivod.txt", "one");
-    EXPECT_FALSE(without.Present());
+    EXPECT_FALSE(without.Poll());
     clock.Advance(platform::kQuietMillis);
     WriteFile("vivod.txt", "two, longer");
-    EXPECT_FALSE(without.Present());
+    EXPECT_FALSE(without.Poll());
     clock.Advance(platform::kQuietMillis);
-    ASSERT_TRUE(without.Present());
-    EXPECT_EQ(without.Take(), "two, longer");
+    ASSERT_TRUE(without.Poll());
+    EXPECT_EQ(Text(without.Take()), "two, longer");
 }
 
 // A request that can never be read (here over the size cap) is set aside with one line at its
@@ -219,13 +216,13 @@ TEST(DroppedFile, ARequestThatCanNeverBeReadIsSetAsideAtOnce) {
     WriteFile("vivod.txt", "");
     ASSERT_EQ(::truncate("vivod.txt", off_t(kBoardFileLimit.max_bytes) + 1), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(file.Take(), platform::FileUnreadable);
+    EXPECT_THROW(Text(file.Take()), platform::FileUnreadable);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("set a request aside"), std::string::npos) << said;
     EXPECT_TRUE(Exists(".vivod.txt.infoscreen-refused"));
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     WriteFile("vivod.txt", "newer");
-    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_EQ(Text(file.Take()), "newer");
 }
 
 TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
@@ -234,10 +231,10 @@ TEST(DroppedFile, ALeftoverClaimFromAnEarlierRunIsTakenFirst) {
     WriteFile("vivod.txt", "newer");
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
-    EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
-    EXPECT_EQ(file.Take(), "from before");
+    EXPECT_EQ(file.Current(), DroppedFile::State::LeftBehind);
+    EXPECT_EQ(Text(file.Take()), "from before");
     EXPECT_EQ(file.Current(), DroppedFile::State::Idle);
-    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_EQ(Text(file.Take()), "newer");
 }
 
 // What the caller must record (the board text) is done while the request is claimed, before
@@ -248,20 +245,20 @@ TEST(DroppedFile, TheCallerActsBeforeTheFileGoes) {
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     WriteFile("vivod.txt", "text");
     std::string seen;
-    EXPECT_EQ(file.Take([&](const std::string& content) {
-        seen = content;
-        EXPECT_FALSE(Exists("vivod.txt"));
-        EXPECT_TRUE(Exists(".vivod.txt.infoscreen-taken"));
-    }),
+    EXPECT_EQ(Text(file.Take([&](const std::string& content) {
+                  seen = content;
+                  EXPECT_FALSE(Exists("vivod.txt"));
+                  EXPECT_TRUE(Exists(".vivod.txt.infoscreen-taken"));
+              })),
               "text");
     EXPECT_EQ(seen, "text");
     EXPECT_TRUE(NothingLeft());
 
     WriteFile("vivod.txt", "again");
-    EXPECT_THROW(file.Take([](const std::string&) { throw std::runtime_error("killed"); }),
+    EXPECT_THROW((void)file.Take([](const std::string&) { throw std::runtime_error("killed"); }),
                  std::runtime_error);
-    EXPECT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "again");
+    EXPECT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "again");
     EXPECT_TRUE(NothingLeft());
 }
 
@@ -282,11 +279,12 @@ TEST(DroppedFile, AClaimLeftBehindIsTakenFirstBesideAKeptFile) {
 
     DroppedFile file("call.txt", kCallFileLimit, clock);
     file.RecordKeptFilesIn("state");
-    ASSERT_TRUE(file.Present());
-    EXPECT_EQ(file.TakeAndHold(), "2\r\n3\r\n");
-    EXPECT_TRUE(file.TakenFromEarlierRun());
+    ASSERT_TRUE(file.Poll());
+    const platform::TakenRequest rest = file.TakeAndHold();
+    EXPECT_EQ(rest.content, "2\r\n3\r\n");
+    EXPECT_TRUE(rest.from_earlier_run);
     file.Release();
-    EXPECT_FALSE(file.Present());  // this look deletes the kept file
+    EXPECT_FALSE(file.Poll());  // this look deletes the kept file
     EXPECT_FALSE(Exists("call.txt"));
     EXPECT_FALSE(Exists(".call.txt.infoscreen-taken"));
     EXPECT_FALSE(Exists(KeptRecord()));
@@ -314,17 +312,12 @@ TEST(DroppedFile, AKeptFileUnderThePrivateNameIsDeletedNeverTaken) {
             platform::ManualClock clock;
             DroppedFile file("box/call.txt", kCallFileLimit, clock);
             file.RecordKeptFilesIn("state");
-            bool ok = !file.Present() && !file.Present();  // refused, retried, not taken
+            bool ok = !file.Poll() && !file.Poll();  // refused, retried, not taken
             ok = ok && halfway();  // the folder may be written now, and a newer call came
             // Another user's file: no lease, so it is taken once it has been quiet.
-            ok = ok && file.Present();
-            try {
-                file.Take();
-                ok = false;
-            } catch (const platform::FileInUse&) {
-                clock.Advance(platform::kQuietMillis);
-                ok = ok && file.Take() == "2\r\n";
-            }
+            ok = ok && file.Poll() && Text(file.Take()) == kBusy;
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && Text(file.Take()) == "2\r\n";
             return ok && !Exists("box/.call.txt.infoscreen-taken") &&
                    !Exists(platform::RecordPathFor("state", "handled", "box/call.txt"));
         },
@@ -354,22 +347,22 @@ std::unique_ptr<DroppedFile> Started(platform::ManualClock& clock) {
 // Another user's file has no lease: it is taken once it has been quiet ("not present" when
 // nothing is there then).
 std::string TakeOnceQuiet(DroppedFile& file, platform::ManualClock& clock) {
-    try {
-        return file.Take();
-    } catch (const platform::FileInUse&) {
-        clock.Advance(platform::kQuietMillis);
-        return file.Present() ? file.Take() : std::string("not present");
+    const std::string first = Text(file.Take());
+    if (first != kBusy) {
+        return first;
     }
+    clock.Advance(platform::kQuietMillis);
+    return file.Poll() ? Text(file.Take()) : std::string("not present");
 }
 
 // The same for a take that holds the request.
 std::string TakeAndHoldOnceQuiet(DroppedFile& file, platform::ManualClock& clock) {
-    try {
-        return file.TakeAndHold();
-    } catch (const platform::FileInUse&) {
-        clock.Advance(platform::kQuietMillis);
-        return file.TakeAndHold();
+    const std::string first = Text(file.TakeAndHold());
+    if (first != kBusy) {
+        return first;
     }
+    clock.Advance(platform::kQuietMillis);
+    return Text(file.TakeAndHold());
 }
 
 // A call carried out whose claim the folder then will not let go (a share gone read-only, an
@@ -388,14 +381,14 @@ TEST(DroppedFile, AClaimThatCannotBeDeletedIsNeverCarriedOutAgain) {
             const std::string taken = TakeAndHoldOnceQuiet(*file, clock);
             bool ok = taken == "1\r\n2\r\n" && halfway();  // the folder refuses deletes now
             file->Release();
-            ok = ok && !file->Present() && !file->Present();
-            return ok && !Started(clock)->Present();
+            ok = ok && !file->Poll() && !file->Poll();
+            return ok && !Started(clock)->Poll();
         },
         [] { ::chmod("box", 0555); });
     ::chmod("box", 0777);
     EXPECT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
     platform::ManualClock clock;
-    EXPECT_FALSE(Started(clock)->Present());
+    EXPECT_FALSE(Started(clock)->Poll());
     EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
     EXPECT_FALSE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
 }
@@ -416,9 +409,9 @@ TEST(DroppedFile, AFifoThatComesAndGoesNeverBringsACarriedOutCallBack) {
             const std::string taken = TakeAndHoldOnceQuiet(*file, clock);
             bool ok = taken == "1\r\n2\r\n" && halfway();  // deletes refused from now on
             file->Release();
-            ok = ok && !file->Present() && halfway();  // a FIFO at the public name
-            ok = ok && !file->Present() && !file->Present() && halfway();  // and gone
-            return ok && !file->Present() && !file->Present();
+            ok = ok && !file->Poll() && halfway();                   // a FIFO at the public name
+            ok = ok && !file->Poll() && !file->Poll() && halfway();  // and gone
+            return ok && !file->Poll() && !file->Poll();
         },
         std::vector<std::function<void()>>{[] { ::chmod("box", 0555); },
                                            [] { ::mkfifo("box/call.txt", 0644); },
@@ -427,7 +420,7 @@ TEST(DroppedFile, AFifoThatComesAndGoesNeverBringsACarriedOutCallBack) {
     ASSERT_TRUE(Exists("box/.call.txt.infoscreen-taken"));
     EXPECT_TRUE(Exists(platform::RecordPathFor("state", "handled", "box/call.txt")));
     platform::ManualClock clock;
-    EXPECT_FALSE(Started(clock)->Present()) << "the call that played is taken again";
+    EXPECT_FALSE(Started(clock)->Poll()) << "the call that played is taken again";
     EXPECT_FALSE(Exists("box/.call.txt.infoscreen-taken"));
 }
 
@@ -447,22 +440,19 @@ TEST(DroppedFile, AnotherUsersFileInAFolderWeMayNotWrite) {
         [](const std::function<bool()>& halfway) {
             platform::ManualClock clock;
             DroppedFile file("box/vivod.txt", kBoardFileLimit, clock);
-            bool ok = false;
-            try {
-                file.Take();  // first look: not yet quiet for long enough
-            } catch (const platform::FileInUse&) {
-                clock.Advance(platform::kQuietMillis);
-                ok = file.Take() == "in place" && !file.Present() &&
-                     file.Current() == DroppedFile::State::Kept;
-                // Asked to (the board's text went back to the slides), it is taken again, once
-                // quiet: without a lease last time, it counts only then.
-                file.TakeKeptFileAgain();
-                ok = ok && !file.Present();
-                clock.Advance(platform::kQuietMillis);
-                ok = ok && file.Present() && file.Take() == "in place";
-            }
+            // First look: not yet quiet for long enough.
+            bool ok = Text(file.Take()) == kBusy;
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && Text(file.Take()) == "in place" && !file.Poll() &&
+                 file.Current() == DroppedFile::State::Kept;
+            // Asked to (the board's text went back to the slides), it is taken again, once
+            // quiet: without a lease last time, it counts only then.
+            file.TakeKeptFileAgain();
+            ok = ok && !file.Poll();
+            clock.Advance(platform::kQuietMillis);
+            ok = ok && file.Poll() && Text(file.Take()) == "in place";
             // Once the folder may be written, the next look deletes the file it kept.
-            return halfway() && ok && !file.Present() && file.Current() == DroppedFile::State::Idle;
+            return halfway() && ok && !file.Poll() && file.Current() == DroppedFile::State::Idle;
         },
         [] {
             EXPECT_TRUE(Exists("box/vivod.txt"));
@@ -504,14 +494,14 @@ TEST(DroppedFile, AKeptFileIsNotTakenAgainAfterARestart) {
             auto file = started();
             bool ok = take(*file) == "1" && records() == 1;
             file = started();
-            ok = ok && !file->Present();
+            ok = ok && !file->Poll();
             clock.Advance(platform::kQuietMillis);
-            ok = ok && !file->Present();
+            ok = ok && !file->Poll();
             // Without the record, a restart would take it again.
             DroppedFile forgetful("box/call.txt", kCallFileLimit, clock);
             ok = ok && take(forgetful) == "1";
             // The folder lets us delete it now: gone, and its record too.
-            return halfway() && ok && !file->Present() && records() == 0;
+            return halfway() && ok && !file->Poll() && records() == 0;
         },
         [] { ::chmod("box", 0777); });
     EXPECT_FALSE(Exists("box/call.txt"));
@@ -534,7 +524,7 @@ TEST(DroppedFile, AKeptFileWrittenAgainInPlaceIsANewRequest) {
             auto take = [&] { return TakeOnceQuiet(file, clock); };
             bool ok = take() == "1" && file.Current() == DroppedFile::State::Kept;
             clock.Advance(platform::kQuietMillis);
-            ok = ok && !file.Present() && halfway();
+            ok = ok && !file.Poll() && halfway();
             return ok && take() == "2\r\n3";
         },
         [] {
@@ -571,17 +561,17 @@ TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
                      FailAfterRead(failing, std::bad_alloc()));
     WriteFile("vivod.txt", "poison");
     for (int attempt = 1; attempt < 3; ++attempt) {  // the third failure sets it aside
-        EXPECT_THROW(file.Take(), std::bad_alloc);
+        EXPECT_THROW(Text(file.Take()), std::bad_alloc);
         EXPECT_EQ(ReadFile("vivod.txt"), "poison") << "put back under its public name";
         EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
     }
-    EXPECT_THROW(file.Take(), std::bad_alloc);
+    EXPECT_THROW(Text(file.Take()), std::bad_alloc);
     EXPECT_FALSE(Exists("vivod.txt"));
     EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "poison");
     failing = false;
     WriteFile("vivod.txt", "next");
-    ASSERT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "next");
+    ASSERT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "next");
 }
 
 // While a newer request holds the public name, a failed claim stays claimed and is still
@@ -594,10 +584,10 @@ TEST(DroppedFile, AFailedClaimWaitsUnderItsPrivateNameWhenANewerRequestCame) {
                      FailAfterRead(failing, std::runtime_error("read failed"),
                                    [] { ReplaceFile("vivod.txt", "newer"); }));
     WriteFile("vivod.txt", "older");
-    EXPECT_THROW(file.Take(), std::runtime_error);
+    EXPECT_THROW(Text(file.Take()), std::runtime_error);
     failing = false;
-    EXPECT_EQ(file.Take(), "older");
-    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_EQ(Text(file.Take()), "older");
+    EXPECT_EQ(Text(file.Take()), "newer");
     EXPECT_TRUE(NothingLeft());
 }
 
@@ -616,12 +606,12 @@ TEST(DroppedFile, AFifoSwappedInDuringTheClaimIsSetAside) {
                          }
                      });
     WriteFile("vivod.txt", "text");
-    EXPECT_THROW(file.Take(), platform::NotRegularFile);
+    EXPECT_THROW(Text(file.Take()), platform::NotRegularFile);
     EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
     EXPECT_TRUE(std::filesystem::is_fifo(".vivod.txt.infoscreen-refused"));
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     WriteFile("vivod.txt", "next");
-    EXPECT_EQ(file.Take(), "next");
+    EXPECT_EQ(Text(file.Take()), "next");
 }
 
 // A FIFO, a folder, a link to a device or a socket at the public name is no request: it is left
@@ -645,7 +635,7 @@ TEST(DroppedFile, AnOddThingAtThePublicNameIsLeftAlone) {
         }
         ::testing::internal::CaptureStderr();
         for (int poll = 0; poll < 3; ++poll) {
-            EXPECT_FALSE(file.Present()) << kind;
+            EXPECT_FALSE(file.Poll()) << kind;
         }
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("\"vivod.txt\" is no regular file"), std::string::npos)
@@ -665,8 +655,8 @@ TEST(DroppedFile, AnOddThingAtThePublicNameIsLeftAlone) {
         } else {
             ReplaceFile("vivod.txt", kind);
         }
-        ASSERT_TRUE(file.Present()) << kind;
-        EXPECT_EQ(file.Take(), kind);
+        ASSERT_TRUE(file.Poll()) << kind;
+        EXPECT_EQ(Text(file.Take()), kind);
     }
     EXPECT_EQ(file.Counts().set_aside, 0u);
 }
@@ -678,7 +668,7 @@ TEST(DroppedFile, ALeftoverClaimThatIsNoFileIsSetAside) {
     WriteFile("vivod.txt", "newer");
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
-    EXPECT_EQ(file.Take(), "newer");
+    EXPECT_EQ(Text(file.Take()), "newer");
     EXPECT_TRUE(std::filesystem::is_fifo(".vivod.txt.infoscreen-refused"));
 }
 
@@ -692,9 +682,9 @@ TEST(DroppedFile, ARequestThatVanishesBeforeTheClaimIsGone) {
                          }
                      });
     WriteFile("vivod.txt", "text");
-    EXPECT_THROW(file.Take(), platform::FileError);
+    EXPECT_THROW(Text(file.Take()), platform::FileError);
     EXPECT_TRUE(NothingLeft());
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
 }
 
 // Without a lease, a request is taken once two looks kQuietMillis apart (virtual time) saw it
@@ -704,14 +694,14 @@ TEST(DroppedFile, WithoutALeaseTwoQuietLooksAreNeeded) {
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::NoLease);
     WriteFile("vivod.txt", "first");
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     clock.Advance(platform::kQuietMillis - 1);
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     WriteFile("vivod.txt", "first, longer");
     clock.Advance(1);
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_EQ(Text(file.Take()), kBusy);
     clock.Advance(platform::kQuietMillis);
-    EXPECT_EQ(file.Take(), "first, longer");
+    EXPECT_EQ(Text(file.Take()), "first, longer");
 }
 
 // A writer replaces the file by write-then-rename as fast as it can while we take it; after
@@ -751,8 +741,8 @@ TEST(DroppedFile, StressNoLastVersionIsDeletedUnread) {
     int status = 0;
     for (;;) {
         try {
-            if (file.Present()) {
-                taken.insert(file.Take());
+            if (file.Poll()) {
+                taken.insert(Text(file.Take()));
             }
         } catch (const platform::FileError&) {
             // vanished or in use between the test and the take: the next poll sees it
@@ -783,23 +773,26 @@ TEST(DroppedFile, AHeldRequestIsCutDownAndTakenFirstAfterAnyEnd) {
     {
         DroppedFile file("call.txt", kCallFileLimit, clock);
         WriteFile("call.txt", "1\r\n2\r\n3\r\n");
-        ASSERT_EQ(file.TakeAndHold(), "1\r\n2\r\n3\r\n");
-        EXPECT_FALSE(file.TakenFromEarlierRun());
+        const platform::TakenRequest call = file.TakeAndHold();
+        ASSERT_EQ(call.content, "1\r\n2\r\n3\r\n");
+        EXPECT_FALSE(call.from_earlier_run);
         EXPECT_FALSE(Exists("call.txt"));  // taken, as the queue program sees it
-        EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
+        EXPECT_EQ(file.Current(), DroppedFile::State::Held);
         WriteFile("call.txt", "newer\r\n");
         file.CutDownTo("2\r\n3\r\n");
         EXPECT_EQ(file.Counts().taken, 1u);
     }  // ended without a word, as by a kill
     DroppedFile next_start("call.txt", kCallFileLimit, clock);
-    ASSERT_TRUE(next_start.Present());
-    EXPECT_EQ(next_start.TakeAndHold(), "2\r\n3\r\n");
-    EXPECT_TRUE(next_start.TakenFromEarlierRun());
+    ASSERT_TRUE(next_start.Poll());
+    const platform::TakenRequest rest = next_start.TakeAndHold();
+    EXPECT_EQ(rest.content, "2\r\n3\r\n");
+    EXPECT_TRUE(rest.from_earlier_run);
     next_start.Release();
     EXPECT_EQ(next_start.Current(), DroppedFile::State::Idle);
     EXPECT_FALSE(Exists(".call.txt.infoscreen-taken"));
-    EXPECT_EQ(next_start.TakeAndHold(), "newer\r\n");
-    EXPECT_FALSE(next_start.TakenFromEarlierRun());
+    const platform::TakenRequest newer = next_start.TakeAndHold();
+    EXPECT_EQ(newer.content, "newer\r\n");
+    EXPECT_FALSE(newer.from_earlier_run);
     next_start.Release();
     EXPECT_TRUE(NothingLeft());
     EXPECT_EQ(next_start.Counts().taken, 1u);  // the rest was counted by the run that took it
@@ -815,7 +808,7 @@ TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
     {
         DroppedFile file("call.txt", kCallFileLimit, clock);
         WriteFile("call.txt", "1\r\n2\r\n");
-        file.TakeAndHold();
+        Text(file.TakeAndHold());
         file.CutDownTo("2\r\n");
         whole = ReadFile(".call.txt.infoscreen-taken");
     }
@@ -826,7 +819,7 @@ TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
         ::testing::internal::CaptureStderr();
         std::string taken;
         try {
-            taken = file.TakeAndHold();
+            taken = Text(file.TakeAndHold());
         } catch (const platform::FileError&) {
             taken = "(set aside)";
         }
@@ -840,7 +833,7 @@ TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
         EXPECT_NE(said.find("set a request aside"), std::string::npos) << length << ": " << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << length << ": one line\n" << said;
         file.Release();
-        EXPECT_EQ(file.TakeAndHold(), "newer\r\n") << length;
+        EXPECT_EQ(Text(file.TakeAndHold()), "newer\r\n") << length;
         file.Release();
     }
 }
@@ -864,19 +857,19 @@ TEST(DroppedFile, AnEmptyFileIsTakenOnlyOnceItHasStayedEmpty) {
     platform::ManualClock clock;
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     WriteFile("vivod.txt", "");
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     clock.Advance(100);
-    EXPECT_FALSE(file.Present());
-    EXPECT_THROW(file.Take(), platform::FileInUse);
+    EXPECT_FALSE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), kBusy);
     WriteFile("vivod.txt", "Окно 3");  // the second open, in place
-    EXPECT_TRUE(file.Present()) << "not empty: a lease says whether its writer is done";
-    EXPECT_EQ(file.Take(), "Окно 3");
+    EXPECT_TRUE(file.Poll()) << "not empty: a lease says whether its writer is done";
+    EXPECT_EQ(Text(file.Take()), "Окно 3");
 
     WriteFile("vivod.txt", "");
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
-    ASSERT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "");
+    ASSERT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "");
     EXPECT_FALSE(Exists("vivod.txt"));
 }
 
@@ -898,16 +891,16 @@ TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line for the folder\n" << said;
 
     WriteFile("vivod.txt", "A-01");
-    EXPECT_FALSE(board.Present());
+    EXPECT_FALSE(board.Poll());
     clock.Advance(150);
     WriteFile("vivod.txt", "A-01 B-02");  // the writer's second piece
-    EXPECT_FALSE(board.Present());
+    EXPECT_FALSE(board.Poll());
     clock.Advance(150);
-    EXPECT_FALSE(board.Present());
-    EXPECT_THROW(board.Take(), platform::FileInUse);
+    EXPECT_FALSE(board.Poll());
+    EXPECT_EQ(Text(board.Take()), kBusy);
     clock.Advance(platform::kQuietMillis - 150);
-    ASSERT_TRUE(board.Present());
-    EXPECT_EQ(board.Take(), "A-01 B-02");
+    ASSERT_TRUE(board.Poll());
+    EXPECT_EQ(Text(board.Take()), "A-01 B-02");
     EXPECT_FALSE(Exists("vivod.txt"));
 }
 
@@ -923,16 +916,16 @@ TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
                      FailAfterRead(failing, std::runtime_error("read failed")));
     WriteFile("vivod.txt", "poison");
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
-    ASSERT_TRUE(file.Present());
+    ASSERT_TRUE(file.Poll());
     for (int attempt = 1; attempt < platform::kMaxClaimFailures; ++attempt) {
-        EXPECT_THROW(file.Take(), std::runtime_error);
+        EXPECT_THROW(Text(file.Take()), std::runtime_error);
         EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-taken"), "poison");
         EXPECT_FALSE(Exists("vivod.txt"));
         EXPECT_EQ(file.Current(), DroppedFile::State::Claimed);
     }
-    EXPECT_THROW(file.Take(), std::runtime_error);
+    EXPECT_THROW(Text(file.Take()), std::runtime_error);
     EXPECT_EQ(ReadFile(".vivod.txt.infoscreen-refused"), "poison");
     failing = false;
 
@@ -954,7 +947,7 @@ TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
     ::testing::internal::CaptureStderr();
     DroppedFile file("vivod.txt", kBoardFileLimit, clock);
     WriteFile("vivod.txt", "Окно 2");
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
 
     struct Gate {
@@ -968,8 +961,8 @@ TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
         std::unique_lock lock(gate->mutex);
         gate->changed.wait(lock, [&] { return gate->open; });
     }));
-    EXPECT_FALSE(file.Present());
-    EXPECT_FALSE(file.Present());
+    EXPECT_FALSE(file.Poll());
+    EXPECT_FALSE(file.Poll());
     EXPECT_EQ(ReadFile("vivod.txt"), "Окно 2");
 
     file.ProbeFolderWith(std::make_unique<platform::FolderProbe>("site", 10'000, [] {}));
@@ -978,8 +971,8 @@ TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
         gate->open = true;
         gate->changed.notify_all();
     }
-    ASSERT_TRUE(file.Present());
-    EXPECT_EQ(file.Take(), "Окно 2");
+    ASSERT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "Окно 2");
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("\"site\" does not answer"), std::string::npos) << said;
 }

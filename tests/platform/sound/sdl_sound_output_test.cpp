@@ -34,7 +34,7 @@ TEST(SdlSoundOutput, OddSoundFilesPlayTheChimeAtOnce) {
     ::testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
         for (const char* name : names) {
-            EXPECT_EQ(sound.Start(name), 800) << name;
+            EXPECT_EQ(sound.Start(name).length, 800) << name;
             sound.Finish();
         }
     }
@@ -84,14 +84,14 @@ TEST(SdlSoundOutput, ASoundLongerThanTenMinutesPlaysTheChime) {
     };
     for (const auto& [name, reason] : cases) {
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(sound.Start(name), 800) << name;
+        EXPECT_EQ(sound.Start(name).length, 800) << name;
         sound.Finish();
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(std::string("the sound \"") + name + "\" " + reason), std::string::npos)
             << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line\n" << said;
     }
-    EXPECT_NEAR(double(sound.Start("short.ogg").value_or(0)), 1500, 50);
+    EXPECT_NEAR(double(sound.Start("short.ogg").length), 1500, 50);
     sound.Finish();
 }
 
@@ -104,8 +104,8 @@ TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     ::setenv("AUDIODEV", "hw:CARD=NoSuchCard", 1);
     platform::SdlSoundOutput sound;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
-    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    EXPECT_FALSE(sound.Start("missing.wav").Heard());
+    EXPECT_FALSE(sound.Start("missing.wav").Heard());
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no sound device opens (AUDIODEV=hw:CARD=NoSuchCard)"), std::string::npos)
         << said;
@@ -116,7 +116,7 @@ TEST(SdlSoundOutput, ADeviceThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("AUDIODEV");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(sound.Start("missing.wav"), 800);
+    EXPECT_EQ(sound.Start("missing.wav").length, 800);
     sound.Finish();
     said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the sound device plays again"), std::string::npos) << said;
@@ -132,8 +132,8 @@ TEST(SdlSoundOutput, WithoutASoundCardOneLineSaysSo) {
     ::unsetenv("AUDIODEV");
     platform::SdlSoundOutput sound;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
-    EXPECT_EQ(sound.Start("missing.wav"), std::nullopt);
+    EXPECT_FALSE(sound.Start("missing.wav").Heard());
+    EXPECT_FALSE(sound.Start("missing.wav").Heard());
     const std::string said = ::testing::internal::GetCapturedStderr();
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(said,
