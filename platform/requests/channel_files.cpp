@@ -1,8 +1,5 @@
 #include "platform/requests/channel_files.h"
 
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -10,7 +7,6 @@
 
 #include "platform/requests/claim_text.h"
 #include "platform/system/log.h"
-#include "platform/system/network_file_system.h"
 
 namespace platform {
 namespace {
@@ -43,12 +39,12 @@ void LogNetworkFolder(const std::string& folder, const std::string& kind) {
 // Moves what stands at `from` to `to` while nothing stands there. Where the file system cannot
 // rename without replacing (NFS), a plain rename while nothing stands there: only this program
 // writes the private name.
-channel::Done MoveIfFree(const std::string& from, const std::string& to) {
+channel::Done MoveIfFree(ChannelDisk& disk, const std::string& from, const std::string& to) {
     try {
-        return RenameIfFree(from, to) == RenameOutcome::Renamed ? channel::Done::Yes
-                                                                : channel::Done::Refused;
+        return disk.RenameIfFree(from, to) == RenameOutcome::Renamed ? channel::Done::Yes
+                                                                     : channel::Done::Refused;
     } catch (const NoReplaceUnsupported&) {
-        if (AnythingAt(to) || ::rename(from.c_str(), to.c_str()) != 0) {
+        if (disk.AnythingAt(to) || disk.Rename(from, to)) {
             return channel::Done::Refused;
         }
         return channel::Done::Yes;
@@ -78,29 +74,31 @@ std::string AsideReason(channel::Aside why, const std::string& failure) {
 }  // namespace
 
 ChannelFiles::ChannelFiles(const std::string& path, ReadLimit limit, const Clock& clock,
-                           WriterCheck check, TakeObserver after_step)
+                           WriterCheck check, TakeObserver after_step, ChannelDisk& disk)
     : public_path_(path),
-      claim_(HiddenNameBeside(public_path_, ".infoscreen-taken")),
-      aside_(public_path_),
+      disk_(disk),
+      claim_(HiddenNameBeside(public_path_, ".infoscreen-taken"), disk),
+      aside_(public_path_, disk),
       limit_(limit),
       clock_(clock),
       check_(check),
       after_step_(std::move(after_step)),
+      kept_("", "", "", disk),
       quiet_(clock, check == WriterCheck::Lease) {
     // On a network file system a lease sees only this machine's writers: the quiet rule holds
     // for every request.
     const std::string folder = std::filesystem::path(AbsolutePath(public_path_)).parent_path();
-    if (const std::optional<std::string> network = NetworkFileSystemOf(folder)) {
+    if (const std::optional<std::string> network = disk_.NetworkFileSystemOf(folder)) {
         check_ = WriterCheck::NoLease;
         quiet_.LeaseGiven(false);
         network_ = true;
-        probe_ = std::make_unique<FolderProbe>(folder);
+        probe_ = disk_.ProbeFor(folder);
         LogNetworkFolder(folder, *network);
     }
 }
 
 bool ChannelFiles::RecordKeptFilesIn(const std::string& folder) {
-    kept_ = KeptFileRecord(folder, public_path_, claim_.Path());
+    kept_ = KeptFileRecord(folder, public_path_, claim_.Path(), disk_);
     return kept_.Recalled().has_value();
 }
 
@@ -120,7 +118,7 @@ bool ChannelFiles::Answers() {
 
 channel::Found ChannelFiles::Look(Name name) {
     const std::string& path = PathOf(name);
-    const std::optional<FileIdentity> identity = IdentityOf(path);
+    const std::optional<FileIdentity> identity = disk_.IdentityOf(path);
     if (name == Name::Public) {
         public_seen_ = identity;
     }
@@ -128,7 +126,7 @@ channel::Found ChannelFiles::Look(Name name) {
         return kept_.Holds(*identity) ? channel::Found::KeptFile : channel::Found::Request;
     }
     // At the private name, even a dangling link is something to set aside.
-    const bool odd = name == Name::Claim ? AnythingAt(path) : OddThingAt(path);
+    const bool odd = name == Name::Claim ? disk_.AnythingAt(path) : disk_.OddThingAt(path);
     return odd ? channel::Found::OddThing : channel::Found::Nothing;
 }
 
@@ -178,7 +176,7 @@ channel::Opened ChannelFiles::Open(Name name) {
     open_.reset();
     opened_ = name;
     try {
-        open_ = std::make_unique<OpenFile>(PathOf(name), limit_, check_);
+        open_ = disk_.Open(PathOf(name), limit_, check_);
     } catch (const FileInUse&) {
         return name == Name::Claim && ClaimHeldTooLong() ? channel::Opened::BusyTooLong
                                                          : channel::Opened::Busy;
@@ -188,7 +186,7 @@ channel::Opened ChannelFiles::Open(Name name) {
     } catch (const FileError& error) {
         Failing(std::current_exception(), error.what());
         if (name == Name::Claim &&
-            ClaimFailedTooOften(IdentityOf(claim_.Path()).value_or(FileIdentity{}))) {
+            ClaimFailedTooOften(disk_.IdentityOf(claim_.Path()).value_or(FileIdentity{}))) {
             return channel::Opened::FailedTooOften;
         }
         return channel::Opened::Failed;
@@ -204,7 +202,8 @@ channel::Opened ChannelFiles::Open(Name name) {
 }
 
 channel::Claimed ChannelFiles::ClaimOpened() {
-    if (::rename(public_path_.c_str(), claim_.Path().c_str()) == 0) {
+    const std::optional<SystemError> failed = disk_.Rename(public_path_, claim_.Path());
+    if (!failed) {
         Notify(TakeStep::Claimed);
         // The writer may have replaced the file between our open and the rename.
         if (open_->IsSameFileAs(claim_.Path())) {
@@ -214,14 +213,12 @@ channel::Claimed ChannelFiles::ClaimOpened() {
         open_.reset();
         return channel::Claimed::Superseded;
     }
-    const int error = errno;
-    if (error == ENOENT) {
+    if (failed->ErrorNumber() == ENOENT) {
         Failing(nullptr, "The request went away before it could be taken");
         return channel::Claimed::Gone;
     }
-    if (!FolderRefusesRename(error)) {
-        const SystemError failure = SystemError::FromSyscall("rename", error);
-        Failing(std::make_exception_ptr(failure), failure.what());
+    if (!FolderRefusesRename(failed->ErrorNumber())) {
+        Failing(std::make_exception_ptr(*failed), failed->what());
         return channel::Claimed::Failed;
     }
     return channel::Claimed::InPlace;
@@ -298,12 +295,12 @@ channel::Done ChannelFiles::DeleteOpened() {
         open_->Close();
     }
     std::string failure;
-    if (::unlink(path.c_str()) != 0) {
-        if (errno == ENOENT) {
+    if (const std::optional<SystemError> error = disk_.Unlink(path)) {
+        if (error->ErrorNumber() == ENOENT) {
             return channel::Done::Yes;
         }
-        failure = SystemErrorText(errno);
-    } else if (const std::optional<FileIdentity> now = IdentityOf(path);
+        failure = error->what();
+    } else if (const std::optional<FileIdentity> now = disk_.IdentityOf(path);
                !network_ || !now || !now->SameVersion(open_->Identity())) {
         return channel::Done::Yes;
     } else {
@@ -320,7 +317,7 @@ channel::Done ChannelFiles::DeleteOpened() {
 
 bool ChannelFiles::ClaimHeldTooLong() {
     // Only a newer request waiting behind it makes the wait too long.
-    const std::optional<FileIdentity> waiting = IdentityOf(public_path_);
+    const std::optional<FileIdentity> waiting = disk_.IdentityOf(public_path_);
     if (!troubles_.BusyTooLong(clock_.Now()) || !waiting || kept_.Holds(*waiting)) {
         return false;
     }
@@ -333,12 +330,12 @@ bool ChannelFiles::ClaimFailedTooOften(const FileIdentity& identity) {
 }
 
 channel::Done ChannelFiles::MoveToClaim() {
-    return MoveIfFree(public_path_, claim_.Path());
+    return MoveIfFree(disk_, public_path_, claim_.Path());
 }
 
 channel::Done ChannelFiles::MoveBackToPublic() {
     try {
-        return RenameIfFree(claim_.Path(), public_path_) == RenameOutcome::Renamed
+        return disk_.RenameIfFree(claim_.Path(), public_path_) == RenameOutcome::Renamed
                    ? channel::Done::Yes
                    : channel::Done::Refused;
     } catch (const FileError&) {
@@ -365,14 +362,14 @@ channel::Done ChannelFiles::SetAside(channel::Aside why) {
 // ---- Kept files ----------------------------------------------------------------------------
 
 void ChannelFiles::Keep(Name name) {
-    if (const std::optional<FileIdentity> identity = IdentityOf(PathOf(name))) {
+    if (const std::optional<FileIdentity> identity = disk_.IdentityOf(PathOf(name))) {
         kept_.Record(*identity);
     }
     ++tally_.kept;
 }
 
 void ChannelFiles::KeepUnreadable() {
-    if (const std::optional<FileIdentity> identity = IdentityOf(public_path_)) {
+    if (const std::optional<FileIdentity> identity = disk_.IdentityOf(public_path_)) {
         kept_.Record(*identity);
     }
     LogLine("cannot read the request \"" + public_path_ + "\" (" + failure_text_ +

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "channel/channel_folder.h"
+#include "platform/requests/channel_disk.h"
 #include "platform/requests/claim_troubles.h"
 #include "platform/requests/folder_probe.h"
 #include "platform/requests/held_claim.h"
@@ -45,13 +46,15 @@ using BeforeDelete = std::function<void(const std::string& content)>;
 class ChannelFiles : public channel::ChannelFolder {
   public:
     ChannelFiles(const std::string& path, ReadLimit limit, const Clock& clock, WriterCheck check,
-                 TakeObserver after_step);
+                 TakeObserver after_step, ChannelDisk& disk);
 
     const std::string& PublicPath() const { return public_path_; }
     const std::string& ClaimPath() const { return claim_.Path(); }
     const RequestTally& Counts() const { return tally_; }
     // True while a delete of the claim is not yet on the disk.
     bool FolderBehind() const { return claim_.FolderBehind(); }
+    // Whether anything stands at the name (even a dangling link).
+    bool AnythingAt(channel::Name name) const { return disk_.AnythingAt(PathOf(name)); }
 
     void ProbeWith(std::unique_ptr<FolderProbe> probe) { probe_ = std::move(probe); }
     // Keeps the kept file's version in a record in `folder` too; true when an earlier run's
@@ -102,13 +105,14 @@ class ChannelFiles : public channel::ChannelFolder {
     void Notify(TakeStep step) const;
 
     std::string public_path_;
+    ChannelDisk& disk_;
     HeldClaim claim_;  // the private name
     SetAsidePlace aside_;
     ReadLimit limit_;
     const Clock& clock_;
     WriterCheck check_;
     TakeObserver after_step_;
-    KeptFileRecord kept_{"", "", ""};
+    KeptFileRecord kept_;
     ClaimTroubles troubles_;
     QuietFileRule quiet_;
     bool network_ = false;                // the folder is on a network file system
@@ -118,7 +122,7 @@ class ChannelFiles : public channel::ChannelFolder {
 
     // During a take.
     const BeforeDelete* before_delete_ = nullptr;
-    std::unique_ptr<OpenFile> open_;
+    std::unique_ptr<RequestFile> open_;
     channel::Name opened_ = channel::Name::Public;
     std::string content_;
     std::exception_ptr failure_;

@@ -3,10 +3,10 @@
 namespace platform {
 
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
-                         WriterCheck check, TakeObserver after_step)
-    : files_(path, limit, clock, check, std::move(after_step)),
+                         WriterCheck check, TakeObserver after_step, ChannelDisk& disk)
+    : files_(path, limit, clock, check, std::move(after_step), disk),
       // A claim left by an earlier run is still a request.
-      channel_(files_, AnythingAt(files_.ClaimPath())) {}
+      channel_(files_, files_.AnythingAt(channel::Name::Claim)) {}
 
 void DroppedFile::RecordKeptFilesIn(const std::string& folder) {
     if (files_.RecordKeptFilesIn(folder)) {
@@ -28,7 +28,7 @@ bool DroppedFile::Poll() {
 
 bool DroppedFile::MayRest() const {
     return watch_ && watch_->Watching() && !watch_->Changed() && Current() == State::Idle &&
-           !files_.FolderBehind() && !AnythingAt(files_.PublicPath());
+           !files_.FolderBehind() && !files_.AnythingAt(channel::Name::Public);
 }
 
 TakenRequest DroppedFile::Take(const BeforeDelete& before_delete) {

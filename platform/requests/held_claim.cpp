@@ -1,7 +1,5 @@
 #include "platform/requests/held_claim.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/requests/claim_text.h"
@@ -10,13 +8,13 @@
 
 namespace platform {
 
-void HeldClaim::Hold(const OpenFile& file) {
+void HeldClaim::Hold(const RequestFile& file) {
     held_ = true;
     // The claim is the request now: on the disk, under its private name, before anything of
     // it is carried out.
     try {
         file.Sync();
-        SyncFolderOf(path_);
+        disk_.SyncFolderOf(path_);
         hold_failure_.Succeeded();
     } catch (const FileError& error) {
         hold_failure_.Failed("cannot put the claim \"" + path_ + "\" on the disk (" + error.what() +
@@ -29,7 +27,7 @@ void HeldClaim::CutDownTo(std::string_view rest) {
         return;
     }
     try {
-        ReplaceWholeFile(path_, FramedRest(rest), Durability::PowerCut);
+        disk_.ReplaceWholeFile(path_, FramedRest(rest));
         cut_failure_.Succeeded();
     } catch (const FileError& error) {
         cut_failure_.Failed("cannot cut the claim \"" + path_ + "\" down to what is left (" +
@@ -41,9 +39,10 @@ void HeldClaim::CutDownTo(std::string_view rest) {
 HeldClaim::Deleted HeldClaim::Delete() {
     held_ = false;
     std::string failure;
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-        failure = SystemErrorText(errno);
-    } else if (AnythingAt(path_)) {
+    if (const std::optional<SystemError> error = disk_.Unlink(path_);
+        error && error->ErrorNumber() != ENOENT) {
+        failure = error->what();
+    } else if (disk_.AnythingAt(path_)) {
         // Only this program writes the private name: a file server that reported the delete
         // done kept the file all the same (Samba, when its delete on close fails).
         failure = "the file server reported it deleted, but it is still there";
@@ -62,7 +61,7 @@ HeldClaim::Deleted HeldClaim::Delete() {
 
 void HeldClaim::SyncFolder() {
     try {
-        SyncFolderOf(path_);
+        disk_.SyncFolderOf(path_);
         folder_behind_ = false;
         sync_failure_.Succeeded();
     } catch (const FileError& error) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/requests/channel_disk.h"
 #include "platform/system/log.h"
-#include "platform/system/open_file.h"
 
 namespace platform {
 
@@ -14,7 +14,8 @@ namespace platform {
 // Failures are logged once and retried by the channel; the channel makes every decision.
 class HeldClaim {
   public:
-    explicit HeldClaim(std::string path) : path_(std::move(path)) {}
+    explicit HeldClaim(std::string path, ChannelDisk& disk = SystemDisk())
+        : path_(std::move(path)), disk_(disk) {}
 
     const std::string& Path() const { return path_; }
     // True while the caller carries the claim out (from Hold to Delete or Drop).
@@ -22,7 +23,7 @@ class HeldClaim {
 
     // The claim, open as `file`, is the request now: synced with its folder (a failure is
     // logged once until a hold succeeds: a power cut may then lose it).
-    void Hold(const OpenFile& file);
+    void Hold(const RequestFile& file);
     // The held claim stands for `rest` only from now on: written whole beside it, synced,
     // renamed over it, the folder synced. A failure is logged once until a cut succeeds (a full
     // disk fails at every sound of a call); the claim keeps what it had.
@@ -40,6 +41,7 @@ class HeldClaim {
 
   private:
     std::string path_;
+    ChannelDisk& disk_;
     bool held_ = false;
     bool folder_behind_ = false;
     RetriedFailure hold_failure_;

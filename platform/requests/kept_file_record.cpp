@@ -14,8 +14,8 @@ constexpr ReadLimit kRecordLimit{64 * 1024, "a kept file's record"};
 }  // namespace
 
 KeptFileRecord::KeptFileRecord(const std::string& folder, const std::string& request_path,
-                               const std::string& claim_path)
-    : request_path_(request_path), claim_path_(claim_path) {
+                               const std::string& claim_path, ChannelDisk& disk)
+    : disk_(&disk), request_path_(request_path), claim_path_(claim_path) {
     if (!folder.empty()) {
         // "handled-": the name that records had from the start, which installed systems keep.
         record_path_ = RecordPathFor(folder, "handled", request_path);
@@ -28,7 +28,7 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     }
     std::string text;
     try {
-        text = OpenFile(record_path_, kRecordLimit, WriterCheck::NoLease).ReadAll();
+        text = disk_->ReadRecordFile(record_path_, kRecordLimit);
     } catch (const FileError&) {
         return std::nullopt;  // none (or unreadable: as none)
     }
@@ -36,7 +36,7 @@ std::optional<FileIdentity> KeptFileRecord::Recalled() {
     const std::optional<FileIdentity> recorded = Parse(text, AbsolutePath(request_path_));
     std::optional<FileIdentity> now;
     auto holds_it = [&](const std::string& path) {
-        now = path.empty() ? std::nullopt : IdentityOf(path);
+        now = path.empty() ? std::nullopt : disk_->IdentityOf(path);
         return now && now->SameVersion(*recorded, Devices::Ignored);
     };
     if (!recorded || !(holds_it(request_path_) || holds_it(claim_path_))) {
@@ -53,7 +53,7 @@ void KeptFileRecord::Record(const FileIdentity& identity) {
         return;
     }
     try {
-        WriteRecordFile(record_path_, Format(identity, AbsolutePath(request_path_)));
+        disk_->WriteRecordFile(record_path_, Format(identity, AbsolutePath(request_path_)));
     } catch (const FileError& error) {
         LogLine("cannot record the kept request \"" + request_path_ + "\" in \"" + record_path_ +
                 "\" (" + error.what() + "); after a restart it is taken again");
@@ -66,7 +66,7 @@ void KeptFileRecord::Clear() {
         return;
     }
     try {
-        RemoveRecordFile(record_path_);
+        disk_->RemoveRecordFile(record_path_);
         clear_failure_logged_ = false;
     } catch (const FileError& error) {
         if (!clear_failure_logged_) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/requests/channel_disk.h"
 #include "platform/system/open_file.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ class KeptFileRecord {
   public:
     // No folder: nothing is recorded. `claim_path` is where the request is moved to be deleted.
     KeptFileRecord(const std::string& folder, const std::string& request_path,
-                   const std::string& claim_path = {});
+                   const std::string& claim_path = {}, ChannelDisk& disk = SystemDisk());
 
     // The recorded version when the request path, or the claim path, still holds it
     // (SameVersion with the devices ignored: those of a share may change between boots), with
@@ -46,6 +47,7 @@ class KeptFileRecord {
                                              const std::string& absolute_path);
 
   private:
+    ChannelDisk* disk_;
     std::optional<FileIdentity> version_;
     std::string record_path_;  // empty: nothing is recorded
     std::string request_path_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/requests/channel_disk.h"
+
 namespace platform {
 
 // The hidden name beside a request file ("folder/.NAME.infoscreen-refused") where the request
@@ -10,7 +12,7 @@ namespace platform {
 // decides what is set aside and when; this class moves the file and logs it.
 class SetAsidePlace {
   public:
-    explicit SetAsidePlace(const std::string& public_path);
+    explicit SetAsidePlace(const std::string& public_path, ChannelDisk& disk = SystemDisk());
 
     const std::string& Path() const { return path_; }
 
@@ -22,6 +24,7 @@ class SetAsidePlace {
 
   private:
     std::string path_;
+    ChannelDisk& disk_;
 };
 
 }  // namespace platform

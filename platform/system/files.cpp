@@ -14,7 +14,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/system/network_file_system.h"
 #include "platform/system/open_file.h"
 #include "platform/system/text_encoding.h"
 
@@ -224,9 +223,6 @@ void SyncFolderOf(const std::string& path) {
 }
 
 RenameOutcome RenameIfFree(const std::string& from, const std::string& to) {
-    if (PretendingNoReplaceRefused()) {
-        throw NoReplaceUnsupported();
-    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return RenameOutcome::Renamed;
     }

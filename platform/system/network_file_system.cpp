@@ -68,9 +68,4 @@ void PretendNetworkFileSystem(std::optional<std::string> kind) {
     pretended = std::move(kind);
 }
 
-bool PretendingNoReplaceRefused() {
-    std::lock_guard lock(pretended_mutex);
-    return pretended == "nfs";
-}
-
 }  // namespace platform

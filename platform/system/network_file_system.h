@@ -12,12 +12,8 @@ std::optional<std::string> NetworkFileSystemOf(const std::string& path);
 // True when the open file `descriptor` is on a network file system.
 bool OnNetworkFileSystem(int descriptor);
 
-// For tests on a local disk: every path is on the network file system `kind` (none: as it is),
-// and, on it, a rename without replacing is refused as NFS refuses it. Lasts until reset.
+// For the slides' tests on a local disk: every path is on the network file system `kind` (none:
+// as it is). Lasts until reset. (The request channel is given its disk instead.)
 void PretendNetworkFileSystem(std::optional<std::string> kind);
-
-// True while a rename without replacing must fail as unsupported (PretendNetworkFileSystem of
-// "nfs").
-bool PretendingNoReplaceRefused();
 
 }  // namespace platform

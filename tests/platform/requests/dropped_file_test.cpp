@@ -842,11 +842,23 @@ TEST(DroppedFile, AClaimLeftEmptyOrCutShortIsSetAside) {
 
 namespace {
 
-// The test's folder taken for a network file system of that kind while the object lives.
-class PretendedNetwork {
+// The system's disk, taken for a network file system of that kind: on "nfs", a rename without
+// replacing is refused as NFS refuses it.
+class NetworkDisk : public platform::OperatingSystemDisk {
   public:
-    explicit PretendedNetwork(const char* kind) { platform::PretendNetworkFileSystem(kind); }
-    ~PretendedNetwork() { platform::PretendNetworkFileSystem(std::nullopt); }
+    explicit NetworkDisk(std::string kind) : kind_(std::move(kind)) {}
+    std::optional<std::string> NetworkFileSystemOf(const std::string&) const override {
+        return kind_;
+    }
+    platform::RenameOutcome RenameIfFree(const std::string& from, const std::string& to) override {
+        if (kind_ == "nfs") {
+            throw platform::NoReplaceUnsupported();
+        }
+        return OperatingSystemDisk::RenameIfFree(from, to);
+    }
+
+  private:
+    std::string kind_;
 };
 
 // A writer that creates the file, closes it, and opens it again to write (the kernel's SMB
@@ -877,11 +889,12 @@ TEST(DroppedFile, AnEmptyFileIsTakenOnlyOnceItHasStayedEmpty) {
 // until it has not changed for the quiet time, and the journal says so once for the folder.
 TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
     TempDir dir;
-    PretendedNetwork network("cifs");
+    NetworkDisk network("cifs");
     platform::ManualClock clock;
     ::testing::internal::CaptureStderr();
-    DroppedFile board("vivod.txt", kBoardFileLimit, clock);
-    DroppedFile call("call.txt", kCallFileLimit, clock);
+    const auto lease = platform::WriterCheck::Lease;
+    DroppedFile board("vivod.txt", kBoardFileLimit, clock, lease, {}, network);
+    DroppedFile call("call.txt", kCallFileLimit, clock, lease, {}, network);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("is on a network file system (cifs): a read lease sees no writer on "
                         "another machine, so a request is taken once it has not changed for "
@@ -909,12 +922,12 @@ TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
 // last.
 TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     TempDir dir;
-    PretendedNetwork network("nfs");
+    NetworkDisk network("nfs");
     platform::ManualClock clock;
     bool failing = true;
     ::testing::internal::CaptureStderr();
     DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     FailAfterRead(failing, std::runtime_error("read failed")));
+                     FailAfterRead(failing, std::runtime_error("read failed")), network);
     WriteFile("vivod.txt", "poison");
     EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
@@ -942,10 +955,11 @@ namespace {
 // the request waits, and is taken once the folder answers again.
 TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
     TempDir dir;
-    PretendedNetwork network("nfs");
+    NetworkDisk network("nfs");
     platform::ManualClock clock;
     ::testing::internal::CaptureStderr();
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock);
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease, {},
+                     network);
     WriteFile("vivod.txt", "Окно 2");
     EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);

@@ -25,11 +25,8 @@ TEST(HeldClaim, AFailureToCutItDownIsSaidOnceUntilACutSucceeds) {
     testing_support::TempDir dir;
     WriteFile("calls/.call.txt.infoscreen-taken", "1\n2\n3\n4\n");
     platform::HeldClaim claim("calls/.call.txt.infoscreen-taken");
-    {
-        platform::OpenFile file("calls/.call.txt.infoscreen-taken", {1024, "a call file"},
-                                platform::WriterCheck::Lease);
-        claim.Hold(file);
-    }
+    claim.Hold(*platform::SystemDisk().Open("calls/.call.txt.infoscreen-taken",
+                                            {1024, "a call file"}, platform::WriterCheck::Lease));
     const std::string cut_line = "cannot cut the claim";
     ::testing::internal::CaptureStderr();
     std::filesystem::rename("calls", "gone");
