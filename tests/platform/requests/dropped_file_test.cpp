@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "tests/support/as_nobody.h"
+#include "tests/support/memory_disk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/writer_process.h"
 
@@ -126,6 +127,30 @@ INSTANTIATE_TEST_SUITE_P(
         Interference{"after_claim", Step::Claimed, "old", "new"},
         Interference{"after_read", Step::Read, "old", "new"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Read in place (the folder refuses renames), the file goes only while its name still names
+// it: a newer request that replaced it meanwhile stays, and is taken next.
+TEST(DroppedFile, ReadInPlaceANewerRequestThatReplacedItStays) {
+    testing_support::MemoryDisk disk;
+    disk.refusing_renames = true;
+    platform::ManualClock clock;
+    disk.Write("box/call.txt", "old");
+    bool replaced = false;
+    DroppedFile file(
+        "box/call.txt", kCallFileLimit, clock, platform::WriterCheck::Lease,
+        [&](Step step) {
+            if (step == Step::Read && !replaced) {
+                replaced = true;
+                disk.Write("box/call.txt", "new");  // a new file, renamed over the name
+            }
+        },
+        disk);
+    EXPECT_EQ(Text(file.Take()), "old");
+    EXPECT_EQ(disk.Content("box/call.txt"), "new");
+    ASSERT_TRUE(file.Poll());
+    EXPECT_EQ(Text(file.Take()), "new");
+    EXPECT_FALSE(disk.AnythingAt("box/call.txt"));
+}
 
 TEST(DroppedFile, AWriterThatOpensTheClaimedFileKeepsItForTheNextTake) {
     TempDir dir;
