@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/seeds.h"
+
 namespace {
 
 using channel::Found;
@@ -211,7 +213,7 @@ class RandomFolder : public channel::ChannelFolder {
 // kept: two kept files, one version recorded), 338 (the next claim renamed over such a claim,
 // which was lost unread).
 TEST(RequestChannelDecisions, NeverCarryARequestOutTwiceAndNeverStopTaking) {
-    constexpr unsigned kSeeds = 20000;
+    const unsigned kSeeds = testing_support::SeedsToRun(20000);
     constexpr int kSteps = 200;
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         RandomFolder folder(seed);

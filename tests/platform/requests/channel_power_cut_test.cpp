@@ -23,6 +23,7 @@
 
 #include "platform/requests/dropped_file.h"
 #include "tests/support/memory_disk.h"
+#include "tests/support/seeds.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ using testing_support::MemoryDisk;
 using testing_support::PowerCut;
 
 constexpr platform::ReadLimit kLimit{1 * platform::kMebibyte, "a call file"};
-constexpr int kSeeds = 10000;
+constexpr int kSeeds = testing_support::SeedsToRun(10000);
 constexpr int kStepsPerSeed = 120;
 
 const std::string kRequest = "box/call.txt";
