@@ -74,7 +74,7 @@ std::string AsideReason(channel::Aside why, const std::string& failure) {
 }  // namespace
 
 ChannelFiles::ChannelFiles(const std::string& path, ReadLimit limit, const Clock& clock,
-                           WriterCheck check, TakeObserver after_step, ChannelDisk& disk)
+                           WriterCheck check, ChannelDisk& disk)
     : public_path_(path),
       disk_(disk),
       claim_(HiddenNameBeside(public_path_, ".infoscreen-taken"), disk),
@@ -82,7 +82,6 @@ ChannelFiles::ChannelFiles(const std::string& path, ReadLimit limit, const Clock
       limit_(limit),
       clock_(clock),
       check_(check),
-      after_step_(std::move(after_step)),
       kept_("", "", "", disk),
       quiet_(clock, check == WriterCheck::Lease) {
     // On a network file system a lease sees only this machine's writers: the quiet rule holds
@@ -186,7 +185,7 @@ channel::Opened ChannelFiles::Open(Name name) {
     } catch (const FileError& error) {
         Failing(std::current_exception(), error.what());
         if (name == Name::Claim &&
-            ClaimFailedTooOften(disk_.IdentityOf(claim_.Path()).value_or(FileIdentity{}))) {
+            troubles_.TakeFailed(disk_.IdentityOf(claim_.Path()).value_or(FileIdentity{}))) {
             return channel::Opened::FailedTooOften;
         }
         return channel::Opened::Failed;
@@ -197,14 +196,12 @@ channel::Opened ChannelFiles::Open(Name name) {
         open_.reset();
         return channel::Opened::Busy;
     }
-    Notify(TakeStep::Opened);
     return channel::Opened::Yes;
 }
 
 channel::Claimed ChannelFiles::ClaimOpened() {
     const std::optional<SystemError> failed = disk_.Rename(public_path_, claim_.Path());
     if (!failed) {
-        Notify(TakeStep::Claimed);
         // The writer may have replaced the file between our open and the rename.
         if (open_->IsSameFileAs(claim_.Path())) {
             opened_ = Name::Claim;
@@ -227,10 +224,9 @@ channel::Claimed ChannelFiles::ClaimOpened() {
 channel::Read ChannelFiles::ReadOpened() {
     try {
         content_ = open_->ReadAll();
-        Notify(TakeStep::Read);
     } catch (const std::exception& error) {
         Failing(std::current_exception(), error.what());
-        return opened_ == Name::Claim && ClaimFailedTooOften(open_->Identity())
+        return opened_ == Name::Claim && troubles_.TakeFailed(open_->Identity())
                    ? channel::Read::FailedTooOften
                    : channel::Read::Failed;
     }
@@ -325,10 +321,6 @@ bool ChannelFiles::ClaimHeldTooLong() {
     return true;
 }
 
-bool ChannelFiles::ClaimFailedTooOften(const FileIdentity& identity) {
-    return troubles_.TakeFailed(identity);
-}
-
 channel::Done ChannelFiles::MoveToClaim() {
     return MoveIfFree(disk_, public_path_, claim_.Path());
 }
@@ -393,12 +385,6 @@ void ChannelFiles::Tell(channel::Notice notice) {
             LogLine("internal: the request channel of \"" + public_path_ +
                     "\" was to make a move that it never makes; it stays where it is");
             return;
-    }
-}
-
-void ChannelFiles::Notify(TakeStep step) const {
-    if (after_step_) {
-        after_step_(step);
     }
 }
 

@@ -22,10 +22,6 @@
 
 namespace platform {
 
-// The steps of a take, for an observer that interferes between them (tests do).
-enum class TakeStep { Opened, Claimed, Read };
-using TakeObserver = std::function<void(TakeStep)>;
-
 // What became of the requests so far, for the program's health figures.
 struct RequestTally {
     std::uint64_t taken = 0;
@@ -46,7 +42,7 @@ using BeforeDelete = std::function<void(const std::string& content)>;
 class ChannelFiles : public channel::ChannelFolder {
   public:
     ChannelFiles(const std::string& path, ReadLimit limit, const Clock& clock, WriterCheck check,
-                 TakeObserver after_step, ChannelDisk& disk);
+                 ChannelDisk& disk);
 
     const std::string& PublicPath() const { return public_path_; }
     const std::string& ClaimPath() const { return claim_.Path(); }
@@ -98,11 +94,8 @@ class ChannelFiles : public channel::ChannelFolder {
     // True once the claim has been busy (its writer holding it open) for kMaxClaimBusyMillis
     // while a newer request waits.
     bool ClaimHeldTooLong();
-    // The take of the claim failed with `error`: true on its third failure in a row.
-    bool ClaimFailedTooOften(const FileIdentity& identity);
     void Failing(std::exception_ptr error, const std::string& text);
     channel::Done DeleteOpened();
-    void Notify(TakeStep step) const;
 
     std::string public_path_;
     ChannelDisk& disk_;
@@ -111,7 +104,6 @@ class ChannelFiles : public channel::ChannelFolder {
     ReadLimit limit_;
     const Clock& clock_;
     WriterCheck check_;
-    TakeObserver after_step_;
     KeptFileRecord kept_;
     ClaimTroubles troubles_;
     QuietFileRule quiet_;

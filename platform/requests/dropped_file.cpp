@@ -3,8 +3,8 @@
 namespace platform {
 
 DroppedFile::DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
-                         WriterCheck check, TakeObserver after_step, ChannelDisk& disk)
-    : files_(path, limit, clock, check, std::move(after_step), disk),
+                         WriterCheck check, ChannelDisk& disk)
+    : files_(path, limit, clock, check, disk),
       // A claim left by an earlier run is still a request.
       channel_(files_, files_.AnythingAt(channel::Name::Claim)) {}
 

@@ -47,10 +47,9 @@ class DroppedFile {
     using Tally = RequestTally;
 
     // The path is one of this system (see LocalPath for one written in a file). The clock
-    // times the quiet-file rule; the disk is the system's but in the channel's simulation.
+    // times the quiet-file rule; the disk is the system's but in the channel's tests.
     DroppedFile(const std::string& path, ReadLimit limit, const Clock& clock,
-                WriterCheck check = WriterCheck::Lease, TakeObserver after_step = {},
-                ChannelDisk& disk = SystemDisk());
+                WriterCheck check = WriterCheck::Lease, ChannelDisk& disk = SystemDisk());
 
     // Looks at the folder and returns true when there is something to take: one stat of the
     // public path, plus one of the private name while a claim stands. Where the last request

@@ -139,9 +139,8 @@ class PowerCutWorld {
     }
 
     void Start() {
-        channel_ =
-            std::make_unique<DroppedFile>(kRequest, kLimit, clock_, platform::WriterCheck::Lease,
-                                          platform::TakeObserver{}, disk_);
+        channel_ = std::make_unique<DroppedFile>(kRequest, kLimit, clock_,
+                                                 platform::WriterCheck::Lease, disk_);
         channel_->RecordKeptFilesIn("state");
     }
 

@@ -30,13 +30,14 @@
 
 #include "platform/requests/dropped_file.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/observed_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using platform::DroppedFile;
-using platform::TakeStep;
 using testing_support::ReadFile;
+using testing_support::TakeStep;
 using testing_support::WriteFile;
 
 constexpr platform::ReadLimit kLimit{1 * platform::kMebibyte, "a board file"};
@@ -102,12 +103,8 @@ class Simulation {
 
     // A new run of the program: a new channel over what the folder holds.
     void Start() {
-        channel_ = std::make_unique<DroppedFile>(
-            kRequest, kLimit, clock_, platform::WriterCheck::Lease, [this](TakeStep step) {
-                if (kill_at_ && *kill_at_ == step) {
-                    throw Killed{};
-                }
-            });
+        channel_ = std::make_unique<DroppedFile>(kRequest, kLimit, clock_,
+                                                 platform::WriterCheck::Lease, disk_);
         channel_->RecordKeptFilesIn("state");
     }
 
@@ -421,6 +418,12 @@ class Simulation {
     // The sound that was playing when the program was killed.
     std::string in_progress_;
     platform::ManualClock clock_;
+    // The system's disk, the program killed at a step of a take.
+    testing_support::ObservedDisk disk_{platform::SystemDisk(), [this](TakeStep step) {
+                                            if (kill_at_ && *kill_at_ == step) {
+                                                throw Killed{};
+                                            }
+                                        }};
     std::unique_ptr<DroppedFile> channel_;
     std::optional<TakeStep> kill_at_;
     int writer_ = -1;

@@ -22,6 +22,7 @@
 
 #include "tests/support/as_nobody.h"
 #include "tests/support/memory_disk.h"
+#include "tests/support/observed_disk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/writer_process.h"
 
@@ -31,7 +32,18 @@ using platform::DroppedFile;
 // The limits as the board and the announcer give them.
 constexpr platform::ReadLimit kBoardFileLimit{64 * platform::kMebibyte, "a board file"};
 constexpr platform::ReadLimit kCallFileLimit{1 * platform::kMebibyte, "a call file"};
-using Step = platform::TakeStep;
+using Step = testing_support::TakeStep;
+
+// A channel over the system's disk (or `inner`) whose steps the observer sees.
+struct Observed {
+    Observed(const std::string& path, platform::ReadLimit limit, const platform::Clock& clock,
+             testing_support::TakeObserver observer,
+             platform::ChannelDisk& inner = platform::SystemDisk())
+        : disk(inner, std::move(observer)),
+          file(path, limit, clock, platform::WriterCheck::Lease, disk) {}
+    testing_support::ObservedDisk disk;
+    DroppedFile file;
+};
 using testing_support::AsNobody;
 using testing_support::Exists;
 using testing_support::ReadFile;
@@ -101,13 +113,13 @@ TEST_P(NewerRequestDuringTake, IsNeverLost) {
     TempDir dir;
     platform::ManualClock clock;
     bool done = false;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [&](Step step) {
-                         if (step == c.step && !done) {
-                             done = true;
-                             ReplaceFile("vivod.txt", "new");
-                         }
-                     });
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock, [&](Step step) {
+        if (step == c.step && !done) {
+            done = true;
+            ReplaceFile("vivod.txt", "new");
+        }
+    });
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "old");
     EXPECT_EQ(Text(file.Take()), c.first_take);
     if (c.second_take.empty()) {
@@ -136,8 +148,8 @@ TEST(DroppedFile, ReadInPlaceANewerRequestThatReplacedItStays) {
     platform::ManualClock clock;
     disk.Write("box/call.txt", "old");
     bool replaced = false;
-    DroppedFile file(
-        "box/call.txt", kCallFileLimit, clock, platform::WriterCheck::Lease,
+    Observed observed(
+        "box/call.txt", kCallFileLimit, clock,
         [&](Step step) {
             if (step == Step::Read && !replaced) {
                 replaced = true;
@@ -145,6 +157,7 @@ TEST(DroppedFile, ReadInPlaceANewerRequestThatReplacedItStays) {
             }
         },
         disk);
+    DroppedFile& file = observed.file;
     EXPECT_EQ(Text(file.Take()), "old");
     EXPECT_EQ(disk.Content("box/call.txt"), "new");
     ASSERT_TRUE(file.Poll());
@@ -158,19 +171,19 @@ TEST(DroppedFile, AWriterThatOpensTheClaimedFileKeepsItForTheNextTake) {
     int writer = -1;
     std::string claimed;
     bool observing = true;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [&](Step step) {
-                         if (observing && step == Step::Claimed) {
-                             for (const auto& entry : std::filesystem::directory_iterator(".")) {
-                                 claimed = entry.path().string();
-                             }
-                         }
-                         if (observing && step == Step::Read) {
-                             // The old writer opens the same file again to rewrite it: that
-                             // breaks our lease.
-                             writer = ::open(claimed.c_str(), O_WRONLY | O_NONBLOCK);
-                         }
-                     });
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock, [&](Step step) {
+        if (observing && step == Step::Claimed) {
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                claimed = entry.path().string();
+            }
+        }
+        if (observing && step == Step::Read) {
+            // The old writer opens the same file again to rewrite it: that
+            // breaks our lease.
+            writer = ::open(claimed.c_str(), O_WRONLY | O_NONBLOCK);
+        }
+    });
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "old");
     EXPECT_EQ(Text(file.Take()), kBusy);
     observing = false;
@@ -564,8 +577,8 @@ TEST(DroppedFile, AKeptFileWrittenAgainInPlaceIsANewRequest) {
 // An observer that, while `failing` holds, runs `before` and throws `error` when the claimed file
 // has been read: a read that fails after the claim.
 template <typename Error>
-platform::TakeObserver FailAfterRead(const bool& failing, Error error,
-                                     std::function<void()> before = {}) {
+testing_support::TakeObserver FailAfterRead(const bool& failing, Error error,
+                                            std::function<void()> before = {}) {
     return [&failing, error, before](Step step) {
         if (failing && step == Step::Read) {
             if (before) {
@@ -582,8 +595,9 @@ TEST(DroppedFile, AClaimThatKeepsFailingIsSetAsideAndNewerRequestsPass) {
     TempDir dir;
     platform::ManualClock clock;
     bool failing = true;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     FailAfterRead(failing, std::bad_alloc()));
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock,
+                           FailAfterRead(failing, std::bad_alloc()));
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "poison");
     for (int attempt = 1; attempt < 3; ++attempt) {  // the third failure sets it aside
         EXPECT_THROW(Text(file.Take()), std::bad_alloc);
@@ -605,9 +619,10 @@ TEST(DroppedFile, AFailedClaimWaitsUnderItsPrivateNameWhenANewerRequestCame) {
     TempDir dir;
     platform::ManualClock clock;
     bool failing = true;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     FailAfterRead(failing, std::runtime_error("read failed"),
-                                   [] { ReplaceFile("vivod.txt", "newer"); }));
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock,
+                           FailAfterRead(failing, std::runtime_error("read failed"),
+                                         [] { ReplaceFile("vivod.txt", "newer"); }));
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "older");
     EXPECT_THROW(Text(file.Take()), std::runtime_error);
     failing = false;
@@ -622,14 +637,14 @@ TEST(DroppedFile, AFifoSwappedInDuringTheClaimIsSetAside) {
     TempDir dir;
     platform::ManualClock clock;
     bool swapped = false;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [&](Step step) {
-                         if (!swapped && step == Step::Opened) {
-                             swapped = true;
-                             ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-                             std::filesystem::rename("fifo", "vivod.txt");
-                         }
-                     });
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock, [&](Step step) {
+        if (!swapped && step == Step::Opened) {
+            swapped = true;
+            ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+            std::filesystem::rename("fifo", "vivod.txt");
+        }
+    });
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "text");
     EXPECT_THROW(Text(file.Take()), platform::NotRegularFile);
     EXPECT_FALSE(Exists(".vivod.txt.infoscreen-taken"));
@@ -700,12 +715,12 @@ TEST(DroppedFile, ALeftoverClaimThatIsNoFileIsSetAside) {
 TEST(DroppedFile, ARequestThatVanishesBeforeTheClaimIsGone) {
     TempDir dir;
     platform::ManualClock clock;
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     [](Step step) {
-                         if (step == Step::Opened) {
-                             std::filesystem::remove("vivod.txt");
-                         }
-                     });
+    Observed observed_file("vivod.txt", kBoardFileLimit, clock, [](Step step) {
+        if (step == Step::Opened) {
+            std::filesystem::remove("vivod.txt");
+        }
+    });
+    DroppedFile& file = observed_file.file;
     WriteFile("vivod.txt", "text");
     EXPECT_THROW(Text(file.Take()), platform::FileError);
     EXPECT_TRUE(NothingLeft());
@@ -918,8 +933,8 @@ TEST(DroppedFile, OnANetworkFileSystemEveryRequestWaitsUntilQuiet) {
     platform::ManualClock clock;
     ::testing::internal::CaptureStderr();
     const auto lease = platform::WriterCheck::Lease;
-    DroppedFile board("vivod.txt", kBoardFileLimit, clock, lease, {}, network);
-    DroppedFile call("call.txt", kCallFileLimit, clock, lease, {}, network);
+    DroppedFile board("vivod.txt", kBoardFileLimit, clock, lease, network);
+    DroppedFile call("call.txt", kCallFileLimit, clock, lease, network);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("is on a network file system (cifs): a read lease sees no writer on "
                         "another machine, so a request is taken once it has not changed for "
@@ -951,8 +966,9 @@ TEST(DroppedFile, WhereRenamesMayReplaceAFailedClaimStaysClaimed) {
     platform::ManualClock clock;
     bool failing = true;
     ::testing::internal::CaptureStderr();
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease,
-                     FailAfterRead(failing, std::runtime_error("read failed")), network);
+    Observed observed("vivod.txt", kBoardFileLimit, clock,
+                      FailAfterRead(failing, std::runtime_error("read failed")), network);
+    DroppedFile& file = observed.file;
     WriteFile("vivod.txt", "poison");
     EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
@@ -983,8 +999,7 @@ TEST(DroppedFile, AFolderThatDoesNotAnswerHoldsNoPollUp) {
     NetworkDisk network("nfs");
     platform::ManualClock clock;
     ::testing::internal::CaptureStderr();
-    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease, {},
-                     network);
+    DroppedFile file("vivod.txt", kBoardFileLimit, clock, platform::WriterCheck::Lease, network);
     WriteFile("vivod.txt", "Окно 2");
     EXPECT_FALSE(file.Poll());
     clock.Advance(platform::kQuietMillis);
