@@ -144,7 +144,6 @@ bool ChannelFiles::MustBeQuiet(const FileIdentity& identity) const {
 // ---- Taking --------------------------------------------------------------------------------
 
 void ChannelFiles::BeginTake(const BeforeDelete* before_delete) {
-    claim_.Drop();
     before_delete_ = before_delete;
     open_.reset();
     content_.clear();

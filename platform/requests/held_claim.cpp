@@ -9,7 +9,6 @@
 namespace platform {
 
 void HeldClaim::Hold(const RequestFile& file) {
-    held_ = true;
     // The claim is the request now: on the disk, under its private name, before anything of
     // it is carried out.
     try {
@@ -23,9 +22,6 @@ void HeldClaim::Hold(const RequestFile& file) {
 }
 
 void HeldClaim::CutDownTo(std::string_view rest) {
-    if (!held_) {
-        return;
-    }
     try {
         disk_.ReplaceWholeFile(path_, FramedRest(rest));
         cut_failure_.Succeeded();
@@ -37,7 +33,6 @@ void HeldClaim::CutDownTo(std::string_view rest) {
 }
 
 HeldClaim::Deleted HeldClaim::Delete() {
-    held_ = false;
     std::string failure;
     if (const std::optional<SystemError> error = disk_.Unlink(path_);
         error && error->ErrorNumber() != ENOENT) {

@@ -18,8 +18,6 @@ class HeldClaim {
         : path_(std::move(path)), disk_(disk) {}
 
     const std::string& Path() const { return path_; }
-    // True while the caller carries the claim out (from Hold to Delete or Drop).
-    bool Held() const { return held_; }
 
     // The claim, open as `file`, is the request now: synced with its folder (a failure is
     // logged once until a hold succeeds: a power cut may then lose it).
@@ -28,8 +26,6 @@ class HeldClaim {
     // renamed over it, the folder synced. A failure is logged once until a cut succeeds (a full
     // disk fails at every sound of a call); the claim keeps what it had.
     void CutDownTo(std::string_view rest);
-    // No longer held, whatever becomes of the file.
-    void Drop() { held_ = false; }
     // Deletes the claim (none there counts as deleted) and syncs its folder; the folder may
     // refuse (logged once until a delete succeeds). A failed sync is retried by SyncFolder.
     enum class Deleted { Yes, Refused };
@@ -42,7 +38,6 @@ class HeldClaim {
   private:
     std::string path_;
     ChannelDisk& disk_;
-    bool held_ = false;
     bool folder_behind_ = false;
     RetriedFailure hold_failure_;
     RetriedFailure cut_failure_;
